@@ -1,0 +1,32 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace ui {
+
+// Every message box and beep goes through here, so that tests can answer them.
+enum class TBoxKind { Error, Information, Question, QuestionCancel };
+enum class TBoxAnswer { Ok, Yes, No, Cancel };
+
+// MessageBeep types that the boxes use.
+constexpr unsigned MB_OK_BEEP = 0x00;
+constexpr unsigned MB_ICONHAND = 0x10;
+constexpr unsigned MB_ICONQUESTION = 0x20;
+constexpr unsigned MB_ICONEXCLAMATION = 0x30;
+constexpr unsigned MB_ICONINFORMATION = 0x40;
+
+using TBoxHandler =
+    std::function<TBoxAnswer(TBoxKind Kind, const std::string& Caption, const std::string& Text)>;
+using TBeepHandler = std::function<void(unsigned Type)>;
+
+// Installs the handler that shows boxes (the windows' one, or a test's answerer) and
+// returns the previous one.
+TBoxHandler SetMessageBoxHandler(TBoxHandler Handler);
+TBeepHandler SetBeepHandler(TBeepHandler Handler);
+
+// Shows a modal box and returns the button chosen. Without a handler nothing is shown
+// and the answer is Ok, No or Cancel (the safe choice) by kind.
+TBoxAnswer ShowMessageBox(TBoxKind Kind, const std::string& Text, const std::string& Caption = "");
+void MessageBeep(unsigned Type);
+
+}  // namespace ui
