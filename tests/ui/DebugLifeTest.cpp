@@ -134,6 +134,29 @@ private slots:
         Stop();
     }
 
+    void portListPositionIsStoredAndComesBack() {
+        Start();
+        PortListForm->move(120, 80);
+        Stop();
+        QCOMPARE(Settings[siPortListPos].StrValue, std::string("00120,00080,00001"));
+        Start();
+        QCOMPARE(PortListForm->pos(), QPoint(120, 80));
+        QVERIFY(!PortListForm->isVisible());
+        Stop();
+    }
+
+    void portListPositionOffEveryScreenComesBackCentred() {
+        StartModules();
+        Settings[siPortListPos].SetStrValue("05000,03000,00001");
+        CreateWindows();
+        QRect Screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(PortListForm->pos(),
+                 QPoint(Screen.left() + Screen.width() / 2 - PortListForm->width() / 2,
+                        Screen.top() + Screen.height() / 2 - PortListForm->height() / 2));
+        DebugForm->FormShow();
+        Stop();
+    }
+
     void storedPortAndBaudNotAmongTheItems() {
         StartModules();
         Settings[siDebugComPort].SetStrValue("COM99");
