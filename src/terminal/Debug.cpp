@@ -153,6 +153,8 @@ void TDebugForm::CreateControls() {
     for (QPushButton* B : {PreferencesButton, ClearButton, PauseResumeButton, EnableDisableButton})
         B->setAutoDefault(false);
 
+    Splitter->OnMoved = [this] { SplitterMoved(); };
+    setMinimumSize(366, 258);
     connect(EchoOnCheckbox, &QCheckBox::clicked, this, [this] { EchoOnCheckboxClick(); });
     connect(PreferencesButton, &QPushButton::clicked, this, [this] { PreferencesButtonClick(); });
 }

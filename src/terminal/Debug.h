@@ -97,6 +97,13 @@ public:
     int RowHeight = 0;
     int CharWidth = 0;
     int PrevFormWidth = 646;
+    int GroupMinLeft[2] = {0, 0};
+    int GroupMaxRight[2] = {0, 0};
+    int GroupOffset[2] = {0, 0};
+
+    void MeasureButtonGroups();
+    void FormResize();
+    void SplitterMoved();
 
 protected:
     void closeEvent(QCloseEvent* Event) override;

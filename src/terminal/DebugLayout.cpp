@@ -1,12 +1,101 @@
 // Layout of the terminal window and the appearance of its panes.
 #include <QFontMetrics>
 #include <QResizeEvent>
+#include <limits>
+#include <string_view>
 
 #include "settings/Global.h"
 #include "terminal/Debug.h"
 
 namespace {
+
 constexpr int Margin = 6;
+constexpr int SecondRowBit = 128;
+
+// Each bottom-panel control's place in the one-row layout, "left,top", and for the four
+// buttons also in the two-row layout after a '/'. Indexed by the control's tag number.
+const char* const ButtonPositions[20] = {
+    "",        "006,004",         "006,017",         "077,004",         "077,017",
+    "148,009", "165,006",         "148,028",         "165,025",         "190,004",
+    "191,028", "208,025",         "241,004",         "242,028",         "259,025",
+    "290,014", "360,010/048,047", "431,010/119,047", "502,010/190,047", "573,010/261,047"};
+
+int TagOf(const QWidget* Control) {
+    return Control->property("tag").toInt();
+}
+
+}  // namespace
+
+void TDebugForm::MeasureButtonGroups() {
+    for (int G = 0; G < 2; ++G) {
+        GroupMinLeft[G] = std::numeric_limits<int32_t>::max();
+        GroupMaxRight[G] = 0;
+        GroupOffset[G] = 0;
+    }
+    for (QWidget* Control : ButtonPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const int Tag = TagOf(Control);
+        if (Tag <= 0) continue;
+        const int G = Tag / SecondRowBit;
+        GroupMinLeft[G] = std::min(GroupMinLeft[G], Control->x());
+        GroupMaxRight[G] = std::max(GroupMaxRight[G], Control->x() + Control->width());
+    }
+}
+
+void TDebugForm::FormResize() {
+    const int FormWidth = width();
+    const auto Controls = ButtonPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (FormWidth < 646 && PrevFormWidth >= 646) {
+        ButtonPanel->resize(ButtonPanel->width(), 79);
+        for (QWidget* Control : Controls) {
+            const int Tag = TagOf(Control);
+            if (Tag <= 0) continue;
+            const std::string_view Text = ButtonPositions[Tag & 127];
+            if (Text.size() <= 7) continue;
+            Control->move(static_cast<int>(TextToInt(Text.substr(8, 3))),
+                          static_cast<int>(TextToInt(Text.substr(12, 3))));
+            Control->setProperty("tag", Tag | SecondRowBit);
+        }
+        MeasureButtonGroups();
+    } else if (FormWidth >= 646 && PrevFormWidth < 646) {
+        for (QWidget* Control : Controls) {
+            const int Tag = TagOf(Control);
+            if (Tag <= 0) continue;
+            const std::string_view Text = ButtonPositions[Tag & 127];
+            if (Text.empty()) continue;
+            Control->move(static_cast<int>(TextToInt(Text.substr(0, 3))),
+                          static_cast<int>(TextToInt(Text.substr(4, 3))));
+            Control->setProperty("tag", Tag & ~SecondRowBit);
+        }
+        ButtonPanel->resize(ButtonPanel->width(), 45);
+        MeasureButtonGroups();
+    }
+    PrevFormWidth = FormWidth;
+    for (int G = 0; G < 2; ++G) {
+        if (GroupMaxRight[G] == 0) continue;  // no controls in this row
+        GroupOffset[G] = (FormWidth - (GroupMaxRight[G] - GroupMinLeft[G])) / 2 - GroupMinLeft[G];
+        GroupMinLeft[G] += GroupOffset[G];
+        GroupMaxRight[G] += GroupOffset[G];
+    }
+    for (QWidget* Control : Controls) {
+        const int Tag = TagOf(Control);
+        if (Tag > 0) Control->move(Control->x() + GroupOffset[Tag / SecondRowBit], Control->y());
+    }
+}
+
+void TDebugForm::SplitterMoved() {
+    if (Transmitter->y() > 1) Transmitter->move(Transmitter->x(), 1);
+    if (Transmitter->height() < MinTxHeight) Transmitter->resize(Transmitter->width(), MinTxHeight);
+    AlignPanels();
+    if (RxPanel->height() < MinTxHeight - 1) {
+        // What is left once the receive pane has its minimum: the window's client height
+        // less the top margin, the button panel, the splitter and the panel's frame.
+        const int Frame = TxRxPanel->height() - TxRxPanel->contentsRect().height();
+        Transmitter->resize(Transmitter->width(), height() - Panel0->height() -
+                                                      ButtonPanel->height() - Splitter->height() -
+                                                      Frame - MinTxHeight + 1);
+        AlignPanels();
+    }
+    Transmitter->setFocus();
 }
 
 void TDebugForm::AlignPanels() {
@@ -38,6 +127,7 @@ void TDebugForm::SetTransmitterHeight(int Height) {
 
 void TDebugForm::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
+    FormResize();
     AlignPanels();
 }
 

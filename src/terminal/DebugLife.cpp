@@ -14,6 +14,7 @@
 
 void TDebugForm::FormCreate() {
     RxClipboard = QApplication::clipboard();
+    MeasureButtonGroups();
     PauseTimer = new QTimer(this);
     BlinkTimer = new QTimer(this);
     IndicatorTimer = new QTimer(this);
