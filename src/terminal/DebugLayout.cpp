@@ -123,12 +123,14 @@ void TDebugForm::SetTransmitterHeight(int Height) {
     Height = std::max(Height, SplitterMinSize);
     Transmitter->resize(Transmitter->width(), std::max(Height, 1));
     AlignPanels();
+    if (ShowComplete) LayoutReceiver();
 }
 
 void TDebugForm::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
     FormResize();
     AlignPanels();
+    if (ShowComplete) LayoutReceiver();
 }
 
 void TDebugForm::ApplyAppearance() {
