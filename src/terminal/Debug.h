@@ -41,6 +41,9 @@ public:
     void ResetTerminal();
     void SaveDebugPos(bool Save);
     void SetStatusCaption(const std::string& Suffix);
+    // Applies the colours, fonts and word wrap of the settings; lays the pane out once shown.
+    void ApplyAppearance();
+    void LayoutReceiver();
     void PreferencesButtonClick();
 
     // Sets a check box from code and, when its state changes, runs its click handler as
@@ -116,8 +119,6 @@ private:
     void CreateControls();
     void EchoOnCheckboxClick();
     void ResetPause();
-    void ApplyAppearance();
-    void LayoutReceiver();
     void FillPortList();
     void OpenPort();
     void TerminateThread();
