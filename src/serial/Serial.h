@@ -30,6 +30,7 @@ public:
 
     // The window that Open shows while it waits for a busy port; none by default.
     void SetBusyView(TPortBusyView* View) { BusyView = View; }
+    bool BusyViewIs(const TPortBusyView* View) const { return BusyView == View; }
 
     bool Open(const std::string& Name, const std::string& BaudRate, const std::string& Parity,
               const std::string& DataBits, const std::string& FlowControl, bool ShowErrors,
