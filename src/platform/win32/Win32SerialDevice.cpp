@@ -20,6 +20,8 @@ public:
 
     uint32_t Open(const std::string& PortID) override {
         if (Gate.IsOpen()) return ERROR_ACCESS_DENIED;
+        // "\\.\" alone names no device (ERROR_INVALID_NAME); an empty choice is a missing port.
+        if (PortID.empty()) return ERROR_FILE_NOT_FOUND;
         std::string Path = "\\\\.\\" + PortID;
         HANDLE NewHandle = ::CreateFileA(Path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -57,9 +59,10 @@ public:
         Dcb.ByteSize = Config.ByteSize;
         Dcb.Parity = Config.Parity;
         Dcb.StopBits = Config.StopBits;
-        // The whole flag word cleared: no flow control of any kind, no parity checking, DTR
-        // and RTS under program control.
-        Dcb.fBinary = 0;
+        // The flag word cleared: no flow control of any kind, no parity checking, DTR and RTS
+        // under program control. fBinary alone stays set: the comm functions support binary
+        // mode only and require it, and every byte passes through unchanged either way.
+        Dcb.fBinary = TRUE;
         Dcb.fParity = 0;
         Dcb.fOutxCtsFlow = 0;
         Dcb.fOutxDsrFlow = 0;
