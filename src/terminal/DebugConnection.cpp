@@ -1,4 +1,5 @@
 // Choosing, opening and closing the port.
+#include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
 
@@ -22,4 +23,4 @@ void TDebugForm::OpenPort() {
 
 void TDebugForm::TerminateThread() {}
 
-void TDebugForm::CloseSerialPort() {}
+void TDebugForm::CloseSerialPort() { SerialPort.Close(true); }
