@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "terminal/RxScreen.h"
 #include "terminal/SplitterBar.h"
 #include "terminal/StatusLight.h"
 
@@ -29,8 +30,9 @@ public:
     int IndexOfText(const QString& Text) const;
 };
 
-// The terminal window: transmit pane, splitter, receive pane and the bottom panel.
-class TDebugForm : public QWidget {
+// The terminal window: transmit pane, splitter, receive pane and the bottom panel. It shows
+// the receive engine as its view.
+class TDebugForm : public QWidget, public TRxView {
     Q_OBJECT
 public:
     explicit TDebugForm(QWidget* Parent = nullptr);
@@ -100,6 +102,24 @@ public:
     int RowHeight = 0;
     int CharWidth = 0;
     int PrevFormWidth = 646;
+
+    // The receive side: line store, stream and interpreter.
+    TRxScreen RxScreen{*this};
+    // Whole rows and columns of the pane, measured by LayoutReceiver.
+    int PaneRows = 0;
+    int PaneCols = 0;
+    int VisibleRows() const override { return PaneRows; }
+    int VisibleCols() const override { return PaneCols; }
+    void SetVScroll(int Position, int Min, int Max) override;
+    void SetHScroll(int Position, int Min, int Max) override;
+    void DrawRxLines() override;
+    void Bell() override;
+
+    // The hand-off buffer between the receive thread and the window.
+    static constexpr int RxBufferSize = 2048;
+    uint8_t RxBuffer[RxBufferSize] = {};
+    int RxBufferCount = 0;
+    int RxBufferIndex = 0;
     int GroupMinLeft[2] = {0, 0};
     int GroupMaxRight[2] = {0, 0};
     int GroupOffset[2] = {0, 0};

@@ -23,4 +23,6 @@ void TDebugForm::OpenPort() {
 
 void TDebugForm::TerminateThread() {}
 
-void TDebugForm::CloseSerialPort() { SerialPort.Close(true); }
+void TDebugForm::CloseSerialPort() {
+    SerialPort.Close(true);
+}
