@@ -1,0 +1,220 @@
+#include "serial/Serial.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/Clock.h"
+#include "settings/Global.h"
+#include "ui/MessageBox.h"
+
+TSerial SerialPort;
+
+namespace {
+
+std::string OpenErrorReason(uint32_t Error) {
+    switch (Error) {
+        case platform::ErrorPortMissing:
+            return "This port does not exist or is not configured properly.";
+        case platform::ErrorPortBusy:
+            return "Access Denied.\r\nThis port may already be in use by another device.";
+        case platform::ErrorPermissionDenied:
+            return "Permission denied.\r\nYour user may not use this port: add it to the group "
+                   "that owns the device (usually dialout, with \"sudo usermod -aG dialout "
+                   "$USER\"), then log out and in again.";
+        default:
+            return "Reason is unknown.";
+    }
+}
+
+std::string UpperCase(std::string Text) {
+    for (char& C : Text) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    return Text;
+}
+
+}  // namespace
+
+void ShowErrorBox(const std::string& Message) {
+    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+    ui::ShowMessageBox(ui::TBoxKind::Error, Message);
+}
+
+TSerial::TSerial() : TSerial(platform::CreateSerialDevice()) {}
+
+TSerial::TSerial(std::unique_ptr<platform::SerialDevice> Device) : Handle(std::move(Device)) {}
+
+std::string TSerial::PortName() const {
+    std::lock_guard Lock(StateLock);
+    return FPortName;
+}
+
+bool TSerial::Open(const std::string& Name, const std::string& BaudRate, const std::string& Parity,
+                   const std::string& DataBits, const std::string& FlowControl, bool ShowErrorsArg,
+                   uint32_t WaitMs) {
+    FLastError = 0;
+    ShowErrors = ShowErrorsArg;
+    const bool Waits = WaitMs != 0;
+    const int64_t DeadlineMs = platform::NowMs() + WaitMs;
+    if (FIsOpen) return false;
+    FRemoved = false;
+
+    uint32_t Error = 0;
+    for (;;) {
+        platform::Sleep(OpenAttemptDelayMs);
+        Error = Handle->Open(Name);
+        if (Error == 0) break;
+        FLastError = Error;
+        if (Waits) ShowBusyCount(DeadlineMs);
+        if (!Waits || platform::NowMs() > DeadlineMs || Error != platform::ErrorPortBusy) break;
+    }
+    if (BusyView && BusyView->IsShowing()) BusyView->Hide();
+
+    if (Error != 0) {
+        if (ShowErrors)
+            ShowErrorBox("Could not open port: " + Name + ".  " + OpenErrorReason(Error));
+        return false;
+    }
+    platform::TCommConfig Config;
+    if (!Handle->GetState(Config)) {
+        if (ShowErrors) ShowErrorBox("Unable to build data control block for serial port.");
+        Handle->Close();
+        return false;
+    }
+    {
+        std::lock_guard Lock(StateLock);
+        TxBuffer = std::make_unique<char[]>(TxBufferSize);
+        FPortName = Name;
+        FIsOpen = true;
+    }
+    Configure(BaudRate, Parity, DataBits, FlowControl);
+    SetTimeouts(0, 0, 0, 0, 0);
+    return true;
+}
+
+void TSerial::ShowBusyCount(int64_t DeadlineMs) {
+    if (!BusyView) return;
+    // From a deadline already passed the count is 1, never a wrapped-around huge number.
+    int64_t Seconds = std::max<int64_t>(0, DeadlineMs - platform::NowMs()) / 1000 + 1;
+    if (BusyView->IsShowing()) {
+        if (Seconds < BusyView->ShownCount()) BusyView->SetCount(Seconds);
+    } else {
+        BusyView->SetCount(Seconds);
+        BusyView->Show();
+    }
+    BusyView->ProcessMessages();
+}
+
+void TSerial::Close(bool Forget) {
+    std::lock_guard Lock(StateLock);
+    if (FIsOpen) {
+        Handle->Close();
+        TxBuffer.reset();
+        FIsOpen = false;
+    }
+    if (Forget || !FRemoved) FPortName.clear();
+    if (Forget) FRemoved = false;
+}
+
+void TSerial::Configure(const std::string& BaudRate, const std::string& Parity,
+                        const std::string& DataBits, const std::string& FlowControl) {
+    (void)FlowControl;  // accepted and not used: the port never runs flow control
+    if (!CheckPort()) return;
+    platform::TCommConfig Config;
+    if (!Handle->GetState(Config)) {
+        if (ShowErrors) ShowErrorBox("Unable to set configuration on serial port.");
+        return;
+    }
+    int64_t Baud = TextToInt(BaudRate);
+    if (Baud >= 110) Config.BaudRate = static_cast<uint32_t>(Baud);
+    int64_t Bits = TextToInt(DataBits);
+    if (Bits == 7 || Bits == 8) Config.ByteSize = static_cast<uint8_t>(Bits);
+    Config.Parity = UpperCase(Parity) == "EVEN" ? platform::EvenParity : platform::NoParity;
+    Config.StopBits = platform::OneStopBit;
+    Handle->SetState(Config);
+    SetDTR(false);
+    SetRTS(false);
+}
+
+uint32_t TSerial::Read(uint8_t* Buffer, uint32_t Count) {
+    if (!CheckPort()) return 0;
+    SetTimeouts(platform::MAXDWORD_TIMEOUT, 0, 0, 0, 0);
+    return Handle->Read(Buffer, std::min(Count, MaxReadCount));
+}
+
+bool TSerial::Write(const std::string& Text) {
+    if (!CheckPort()) return false;
+    TxBuffer[0] = '\0';
+    // The same no-wait read time-outs as Read: the receive thread may be reading right now,
+    // and all-zero time-outs would make its read wait for a full buffer.
+    SetTimeouts(platform::MAXDWORD_TIMEOUT, 0, 0, 0, 0);
+    PendingTx += Text;
+    while (!PendingTx.empty() && TxBuffer[0] == '\0') {
+        TxBuffer[0] = PendingTx.front();
+        TxBuffer[1] = '\0';
+        PendingTx.erase(0, 1);
+        for (int Attempts = 0; Attempts < WriteAttempts && TxBuffer[0] != '\0'; ++Attempts) {
+            uint32_t InQueue = 0, OutQueue = 0, Errors = 0;
+            Handle->QueueStatus(InQueue, OutQueue, Errors);
+            if (OutQueue < OutQueueLimit &&
+                Handle->Write(reinterpret_cast<const uint8_t*>(TxBuffer.get()), 1) == 1)
+                TxBuffer[0] = '\0';
+        }
+    }
+    return PendingTx.empty() && TxBuffer[0] == '\0';
+}
+
+uint32_t TSerial::InQueueCount() {
+    if (!CheckPort()) return 0;
+    uint32_t InQueue = 0, OutQueue = 0, Errors = 0;
+    Handle->QueueStatus(InQueue, OutQueue, Errors);
+    FLastError = Errors;
+    return InQueue;
+}
+
+void TSerial::SetDTR(bool On) {
+    if (CheckPort()) Handle->SetDTR(On);
+}
+
+void TSerial::SetRTS(bool On) {
+    if (CheckPort()) Handle->SetRTS(On);
+}
+
+uint32_t TSerial::ModemStatus() {
+    return CheckPort() ? Handle->ModemStatus() : 0;
+}
+
+uint32_t TSerial::WaitEvent(uint32_t Mask) {
+    if (!CheckPort()) return 0;
+    Handle->SetEventMask(Mask);
+    return Handle->WaitEvent();
+}
+
+void TSerial::Abort() {
+    if (!CheckPort()) return;
+    Handle->SetEventMask(0);
+    Handle->Purge();
+}
+
+void TSerial::SetTimeouts(uint32_t ReadIntervalTimeout, uint32_t ReadTotalTimeoutMultiplier,
+                          uint32_t ReadTotalTimeoutConstant, uint32_t WriteTotalTimeoutMultiplier,
+                          uint32_t WriteTotalTimeoutConstant) {
+    platform::TCommTimeouts Values{ReadIntervalTimeout, ReadTotalTimeoutMultiplier,
+                                   ReadTotalTimeoutConstant, WriteTotalTimeoutMultiplier,
+                                   WriteTotalTimeoutConstant};
+    {
+        std::lock_guard Lock(StateLock);
+        Timeouts = Values;
+    }
+    if (CheckPort()) Handle->SetTimeouts(Values);
+}
+
+bool TSerial::CheckPort() {
+    if (FIsOpen && FRemoved) {
+        Close(false);
+        throw EPortRemoved("Serial port " + PortName() + " removed while in use.");
+    }
+    return FIsOpen;
+}
+
+void TSerial::MarkRemoved() {
+    if (FIsOpen) FRemoved = true;
+}

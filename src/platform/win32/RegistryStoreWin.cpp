@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/RegistryStore.h"
 
 namespace platform {
@@ -39,7 +41,8 @@ public:
                                          &Size) != ERROR_SUCCESS)
             return std::nullopt;
         Text.resize(Size);
-        while (!Text.empty() && Text.back() == '\0') Text.pop_back();
+        // The text ends at its NUL, as a C string would, whatever follows it.
+        Text.resize(std::min(Text.find('\0'), Text.size()));
         return Text;
     }
 

@@ -1,0 +1,9 @@
+#pragma once
+
+class QWidget;
+
+// Catches SIGTERM, SIGINT and SIGHUP from the first moment, so none is lost before the
+// window exists.
+void InstallTerminationSignals();
+// From now on such a signal closes Window on the window thread, as its close box does.
+void CloseOnTerminationSignals(QWidget* Window);

@@ -1,0 +1,17 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Maps a Port ID ("COM3") to the path of its device; nullopt when there is no such port.
+using TPortPathResolver = std::function<std::optional<std::string>(const std::string& PortID)>;
+
+// Installs the resolver (the port database's, or a test's) and returns the previous one.
+// An empty resolver restores the default: a name that begins with '/' is its own path,
+// anything else is not found.
+TPortPathResolver SetPortPathResolver(TPortPathResolver Resolver);
+std::optional<std::string> ResolvePortPath(const std::string& PortID);
+
+}  // namespace platform

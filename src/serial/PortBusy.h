@@ -1,0 +1,31 @@
+#pragma once
+#include <QWidget>
+
+#include "serial/PortBusyView.h"
+
+class QLabel;
+
+// "Port busy, waiting...": the small window on top that counts down while TSerial.Open
+// waits for a port that another program holds. Created, it becomes SerialPort's busy window.
+class TPortBusyForm : public QWidget, public TPortBusyView {
+    Q_OBJECT
+public:
+    explicit TPortBusyForm(QWidget* Parent = nullptr);
+    ~TPortBusyForm() override;
+
+    bool IsShowing() const override;
+    int64_t ShownCount() const override;
+    void SetCount(int64_t Seconds) override;
+    void Show() override;
+    void Hide() override;
+    void ProcessMessages() override;
+
+    QLabel* Label2;
+    QLabel* TimeLabel;
+    QLabel* Label3;
+
+private:
+    void CentreOnMainWindow();
+};
+
+extern TPortBusyForm* PortBusyForm;

@@ -1,0 +1,84 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+#include "platform/SerialDevice.h"
+#include "serial/PortBusyView.h"
+
+// A port that disappeared while open was used again.
+class EPortRemoved : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Beep, then a modal error box with Message.
+void ShowErrorBox(const std::string& Message);
+
+// The terminal's one serial port. The window thread opens, configures, writes, drives the
+// lines, aborts and closes; the receive thread waits, counts and reads. Either thread may
+// meet the removal and close the port.
+class TSerial {
+public:
+    TSerial();
+    explicit TSerial(std::unique_ptr<platform::SerialDevice> Device);
+    TSerial(const TSerial&) = delete;
+    TSerial& operator=(const TSerial&) = delete;
+
+    // The window that Open shows while it waits for a busy port; none by default.
+    void SetBusyView(TPortBusyView* View) { BusyView = View; }
+    bool BusyViewIs(const TPortBusyView* View) const { return BusyView == View; }
+
+    bool Open(const std::string& Name, const std::string& BaudRate, const std::string& Parity,
+              const std::string& DataBits, const std::string& FlowControl, bool ShowErrors,
+              uint32_t WaitMs);
+    void Close(bool Forget);
+    void Configure(const std::string& BaudRate, const std::string& Parity,
+                   const std::string& DataBits, const std::string& FlowControl);
+    uint32_t Read(uint8_t* Buffer, uint32_t Count);
+    bool Write(const std::string& Text);
+    uint32_t InQueueCount();
+    void SetDTR(bool On);
+    void SetRTS(bool On);
+    uint32_t ModemStatus();
+    uint32_t WaitEvent(uint32_t Mask);
+    void Abort();
+    void SetTimeouts(uint32_t ReadIntervalTimeout, uint32_t ReadTotalTimeoutMultiplier,
+                     uint32_t ReadTotalTimeoutConstant, uint32_t WriteTotalTimeoutMultiplier,
+                     uint32_t WriteTotalTimeoutConstant);
+    bool CheckPort();
+    void MarkRemoved();
+
+    bool IsOpen() const { return FIsOpen; }
+    bool Removed() const { return FRemoved; }
+    std::string PortName() const;
+    uint32_t LastError() const { return FLastError; }
+
+    static constexpr uint32_t MaxReadCount = 4096;
+    static constexpr uint32_t OutQueueLimit = 4096;
+    static constexpr uint32_t TxBufferSize = 4097;
+    static constexpr int WriteAttempts = 10;
+    static constexpr int64_t OpenAttemptDelayMs = 50;
+
+private:
+    void ShowBusyCount(int64_t DeadlineMs);
+
+    std::atomic<bool> FIsOpen{false};
+    std::atomic<bool> FRemoved{false};
+    std::string FPortName;
+    std::unique_ptr<platform::SerialDevice> Handle;
+    std::string PendingTx;
+    std::unique_ptr<char[]> TxBuffer;  // the character being sent, NUL-terminated
+    platform::TCommTimeouts Timeouts;
+    std::atomic<uint32_t> FLastError{0};
+    bool ShowErrors = false;
+    TPortBusyView* BusyView = nullptr;
+    // Either thread may close the port on a removal: the close, the name and the time-outs
+    // change under this lock.
+    mutable std::mutex StateLock;
+};
+
+extern TSerial SerialPort;

@@ -1,0 +1,178 @@
+#include "terminal/Debug.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFont>
+#include <QFontMetrics>
+
+#include "settings/Global.h"
+
+TDebugForm* DebugForm = nullptr;
+const std::string ApplicationTitle = "Corvane Serial Terminal";
+
+void TDropDownList::showPopup() {
+    if (OnDropDown) OnDropDown();
+    QComboBox::showPopup();
+}
+
+int TDropDownList::IndexOfText(const QString& Text) const {
+    for (int I = 0; I < count(); ++I)
+        if (itemText(I).compare(Text, Qt::CaseInsensitive) == 0) return I;
+    return -1;
+}
+
+namespace {
+
+// The window font: 11 pixels high, falling back to a face every Linux has.
+QFont WindowFont() {
+    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+    QFont Font("MS Sans Serif");
+    Font.setPixelSize(11);
+    return Font;
+}
+
+template <typename T>
+T* Place(T* Control, const char* Name, int Tag, int Left, int Top, int Width, int Height) {
+    Control->setObjectName(Name);
+    Control->setProperty("tag", Tag);
+    Control->setGeometry(Left, Top, Width, Height);
+    return Control;
+}
+
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, int Tag, int Left, int Top,
+                  int Width, int Height, bool Centred) {
+    // A caption wider than its box in this font grows around the box's centre, never clipped.
+    int Needed = QFontMetrics(Parent->font()).horizontalAdvance(Text);
+    if (Centred && Needed > Width) {
+        Left -= (Needed - Width + 1) / 2;
+        Width = Needed + 1;
+    }
+    auto* Label = Place(new QLabel(Text, Parent), Name, Tag, Left, Top, Width, Height);
+    Label->setAlignment(Centred ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
+    return Label;
+}
+
+}  // namespace
+
+TDebugForm::TDebugForm(QWidget* Parent) : QWidget(Parent) {
+    setObjectName("DebugForm");
+    setFont(WindowFont());
+    setAutoFillBackground(true);
+    QPalette Face = palette();
+    Face.setColor(QPalette::Window, QColor(0xf0, 0xf0, 0xf0));
+    setPalette(Face);
+    resize(647, 298);
+    CreateControls();
+    FormCreate();
+}
+
+TDebugForm::~TDebugForm() {
+    FormDestroy();
+}
+
+void TDebugForm::CreateControls() {
+    Panel0 = new QWidget(this);
+    Panel0->setObjectName("Panel0");
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName("Panel1");
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName("Panel2");
+    ButtonPanel = new QWidget(this);
+    ButtonPanel->setObjectName("ButtonPanel");
+    ButtonPanel->setFocusPolicy(Qt::ClickFocus);
+    ButtonPanel->resize(647, 45);
+    // Compact boxes, as the window's fixed pixel layout expects.
+    ButtonPanel->setStyleSheet("QCheckBox { spacing: 3px; }");
+
+    TxRxPanel = new QFrame(this);
+    TxRxPanel->setObjectName("TxRxPanel");
+    TxRxPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    TxRxPanel->setLineWidth(1);
+
+    Transmitter = new QPlainTextEdit(TxRxPanel);
+    Transmitter->setObjectName("Transmitter");
+    Transmitter->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Transmitter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Transmitter->setFrameStyle(QFrame::NoFrame);
+    Transmitter->setGeometry(1, 1, 600, 40);
+
+    Splitter = new TSplitterBar(TxRxPanel);
+    Splitter->setObjectName("Splitter");
+    Splitter->OnDrag = [this](int Top) { SetTransmitterHeight(Top - Transmitter->y()); };
+
+    RxPanel = new QWidget(TxRxPanel);
+    RxPanel->setObjectName("RxPanel");
+    RxPanel->setAutoFillBackground(true);
+    Receiver = new QWidget(RxPanel);
+    Receiver->setObjectName("Receiver");
+    Receiver->setCursor(Qt::IBeamCursor);
+    Receiver->setAutoFillBackground(true);
+    VScrollBar = new QScrollBar(Qt::Vertical, RxPanel);
+    VScrollBar->setObjectName("VScrollBar");
+    VScrollBar->setRange(1, 1);
+    VScrollBar->setValue(1);
+    VScrollBar->setFocusPolicy(Qt::NoFocus);
+    HScrollBar = new QScrollBar(Qt::Horizontal, RxPanel);
+    HScrollBar->setObjectName("HScrollBar");
+    HScrollBar->setEnabled(false);
+    HScrollBar->setFocusPolicy(Qt::NoFocus);
+    SpacePanel = new QWidget(RxPanel);
+    SpacePanel->setObjectName("SpacePanel");
+    SpacePanel->setAutoFillBackground(true);
+
+    QWidget* P = ButtonPanel;
+    ComPortLabel = MakeLabel(P, "ComPortLabel", "Com Port:", 1, 6, 4, 46, 13, true);
+    DComPort = Place(new TDropDownList(P), "DComPort", 2, 6, 17, 61, 21);
+    ComPortLabel->setBuddy(DComPort);
+    BaudRateLabel = MakeLabel(P, "BaudRateLabel", "Baud Rate:", 3, 77, 4, 54, 13, true);
+    DBaudRate = Place(new TDropDownList(P), "DBaudRate", 4, 77, 17, 61, 21);
+    DBaudRate->addItems(
+        {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"});
+    BaudRateLabel->setBuddy(DBaudRate);
+    TXStatus = Place(new TStatusLight(P), "TXStatus", 5, 148, 9, 10, 10);
+    TXLabel = MakeLabel(P, "TXLabel", "TX", 6, 165, 6, 14, 13, false);
+    RXStatus = Place(new TStatusLight(P), "RXStatus", 7, 148, 28, 10, 10);
+    RXLabel = MakeLabel(P, "RXLabel", "RX", 8, 165, 25, 15, 13, false);
+    DTRBox = Place(new QCheckBox("DTR", P), "DTRBox", 9, 190, 4, 57, 17);
+    DTRBox->setToolTip("Toggle the DTR output signal.  (Ctrl+Click to pulse DTR)");
+    DSRStatus = Place(new TStatusLight(P), "DSRStatus", 10, 191, 28, 10, 10);
+    DSRLabel = MakeLabel(P, "DSRLabel", "DSR", 11, 208, 25, 23, 13, false);
+    RTSBox = Place(new QCheckBox("RTS", P), "RTSBox", 12, 241, 4, 41, 17);
+    RTSBox->setToolTip("Toggle the RTS output signal.  (Ctrl+Click to pulse RTS)");
+    CTSStatus = Place(new TStatusLight(P), "CTSStatus", 13, 242, 28, 10, 10);
+    CTSLabel = MakeLabel(P, "CTSLabel", "CTS", 14, 259, 25, 21, 13, false);
+    EchoOnCheckbox = Place(new QCheckBox("Echo On", P), "EchoOnCheckbox", 15, 290, 14, 60, 17);
+    PreferencesButton =
+        Place(new QPushButton("Prefs...", P), "PreferencesButton", 16, 360, 10, 59, 25);
+    ClearButton = Place(new QPushButton("Clear", P), "ClearButton", 17, 431, 10, 59, 25);
+    PauseResumeButton =
+        Place(new QPushButton("Pause", P), "PauseResumeButton", 18, 502, 10, 59, 25);
+    EnableDisableButton =
+        Place(new QPushButton("Disable", P), "EnableDisableButton", 19, 573, 10, 59, 25);
+    for (QPushButton* B : {PreferencesButton, ClearButton, PauseResumeButton, EnableDisableButton})
+        B->setAutoDefault(false);
+
+    Splitter->OnMoved = [this] { SplitterMoved(); };
+    setMinimumSize(366, 258);
+    connect(EchoOnCheckbox, &QCheckBox::clicked, this, [this] { EchoOnCheckboxClick(); });
+    connect(PreferencesButton, &QPushButton::clicked, this, [this] { PreferencesButtonClick(); });
+}
+
+void TDebugForm::SetBoxChecked(QCheckBox* Box, bool Checked) {
+    if (Box->isChecked() == Checked) return;
+    Box->setChecked(Checked);
+    emit Box->clicked(Checked);
+}
+
+void TDebugForm::SetStatusCaption(const std::string& Suffix) {
+    setWindowTitle(QString::fromStdString(ApplicationTitle + Suffix));
+}
+
+void TDebugForm::closeEvent(QCloseEvent* Event) {
+    if (!Closed) {
+        Closed = true;
+        FormClose();
+    }
+    Event->accept();
+}

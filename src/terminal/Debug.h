@@ -1,0 +1,140 @@
+#pragma once
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "terminal/SplitterBar.h"
+#include "terminal/StatusLight.h"
+
+class QClipboard;
+
+// A drop-down list that tells when its list is about to open.
+class TDropDownList : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> OnDropDown;
+    void showPopup() override;
+    // Index of the item equal to Text, ignoring letter case; -1 when there is none.
+    int IndexOfText(const QString& Text) const;
+};
+
+// The terminal window: transmit pane, splitter, receive pane and the bottom panel.
+class TDebugForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDebugForm(QWidget* Parent = nullptr);
+    ~TDebugForm() override;
+
+    // Runs the first show: placement, port list, reset, opening the stored port.
+    void FormShow();
+    void ResetTerminal();
+    void SaveDebugPos(bool Save);
+    void SetStatusCaption(const std::string& Suffix);
+    // Applies the colours, fonts and word wrap of the settings; lays the pane out once shown.
+    void ApplyAppearance();
+    void LayoutReceiver();
+    void PreferencesButtonClick();
+
+    // Sets a check box from code and, when its state changes, runs its click handler as
+    // a user click does.
+    void SetBoxChecked(QCheckBox* Box, bool Checked);
+
+    // Controls of the window, named as in the form.
+    QWidget* Panel0;
+    QWidget* Panel1;
+    QWidget* Panel2;
+    QFrame* TxRxPanel;
+    QPlainTextEdit* Transmitter;
+    TSplitterBar* Splitter;
+    QWidget* RxPanel;
+    QWidget* Receiver;
+    QScrollBar* VScrollBar;
+    QScrollBar* HScrollBar;
+    QWidget* SpacePanel;
+    QWidget* ButtonPanel;
+    QLabel* ComPortLabel;
+    TDropDownList* DComPort;
+    QLabel* BaudRateLabel;
+    TDropDownList* DBaudRate;
+    TStatusLight* TXStatus;
+    QLabel* TXLabel;
+    TStatusLight* RXStatus;
+    QLabel* RXLabel;
+    QCheckBox* DTRBox;
+    TStatusLight* DSRStatus;
+    QLabel* DSRLabel;
+    QCheckBox* RTSBox;
+    TStatusLight* CTSStatus;
+    QLabel* CTSLabel;
+    QCheckBox* EchoOnCheckbox;
+    QPushButton* PreferencesButton;
+    QPushButton* ClearButton;
+    QPushButton* PauseResumeButton;
+    QPushButton* EnableDisableButton;
+
+    // Control-side state.
+    std::string SelectedPort;
+    uint8_t PauseState = 0;
+    uint8_t PauseBlink = 10;
+    uint8_t XableBlink = 10;
+    QTimer* PauseTimer = nullptr;
+    QTimer* BlinkTimer = nullptr;
+    QTimer* IndicatorTimer = nullptr;
+    bool AutoDisabled = false;
+    int64_t TicksPerMs = 0;
+    std::atomic<bool> ThreadRunning{false};
+    std::atomic<bool> ShowComplete{false};
+    int MinTxHeight = 0;
+    QClipboard* RxClipboard = nullptr;
+    int RowHeight = 0;
+    int CharWidth = 0;
+    int PrevFormWidth = 646;
+    int GroupMinLeft[2] = {0, 0};
+    int GroupMaxRight[2] = {0, 0};
+    int GroupOffset[2] = {0, 0};
+
+    void MeasureButtonGroups();
+    void FormResize();
+    void SplitterMoved();
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void FormDestroy();
+    void CreateControls();
+    void EchoOnCheckboxClick();
+    void ResetPause();
+    void FillPortList();
+    void OpenPort();
+    void TerminateThread();
+    void CloseSerialPort();
+    void ClearRxBuffers(bool Repaint);
+    void FreeReceiveMemory();
+    // The panels' alignment: margins top, left and right, the button panel at the bottom,
+    // the transmit/receive panel filling the rest; in it the transmit pane at the top, the
+    // splitter, the receive panel filling the rest.
+    void AlignPanels();
+    void SetTransmitterHeight(int Height);
+    int SplitterMinSize = 0;
+
+    bool Closed = false;
+};
+
+extern TDebugForm* DebugForm;
+// "Corvane Serial Terminal": the first part of every caption.
+extern const std::string ApplicationTitle;

@@ -1,0 +1,36 @@
+#include "terminal/StatusLight.h"
+
+#include <QPainter>
+
+QColor ColorFromWin(uint32_t Value) {
+    return QColor(Value & 0xff, (Value >> 8) & 0xff, (Value >> 16) & 0xff);
+}
+
+uint32_t ColorToWin(const QColor& Colour) {
+    return static_cast<uint32_t>(Colour.red()) | static_cast<uint32_t>(Colour.green()) << 8 |
+           static_cast<uint32_t>(Colour.blue()) << 16;
+}
+
+TStatusLight::TStatusLight(QWidget* Parent) : QWidget(Parent), BrushColour(ColorFromWin(clBlue)) {}
+
+void TStatusLight::SetSolid(QColor Colour) {
+    Solid = true;
+    BrushColour = Colour;
+    update();
+}
+
+void TStatusLight::SetHollow() {
+    Solid = false;
+    update();
+}
+
+void TStatusLight::paintEvent(QPaintEvent*) {
+    QPainter P(this);
+    P.setRenderHint(QPainter::Antialiasing);
+    P.setPen(QPen(Qt::black, 1));
+    if (Solid)
+        P.setBrush(BrushColour);
+    else
+        P.setBrush(Qt::NoBrush);
+    P.drawEllipse(QRectF(0.5, 0.5, width() - 1.0, height() - 1.0));
+}

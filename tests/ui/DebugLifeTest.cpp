@@ -1,0 +1,175 @@
+#include <sys/stat.h>
+#include <QApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "App.h"
+#include "portlist/PortListForm.h"
+#include "settings/Global.h"
+#include "terminal/Debug.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+std::string SettingsFile(const QTemporaryDir& Dir) {
+    return Dir.path().toStdString() + "/CorvaneInc/RovuvaZarazazo/1.0.reg";
+}
+
+ino_t Inode(const std::string& Path) {
+    struct stat S {};
+    return stat(Path.c_str(), &S) == 0 ? S.st_ino : 0;
+}
+
+}  // namespace
+
+class DebugLifeTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir Config;
+
+    // One run of the program up to the shown terminal window.
+    void Start() {
+        StartModules();
+        CreateWindows();
+        ui::SetMessageBoxHandler([](ui::TBoxKind, const std::string&, const std::string& Text) {
+            qWarning("unexpected message box: %s", Text.c_str());
+            return ui::TBoxAnswer::Ok;
+        });
+        DebugForm->FormShow();
+        QCoreApplication::processEvents();
+    }
+    void Stop() {
+        DebugForm->close();
+        DestroyWindows();
+    }
+
+private slots:
+    void init() {
+        QVERIFY(Config.isValid());
+        qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
+        QFile::remove(QString::fromStdString(SettingsFile(Config)));
+    }
+
+    void firstStartShowsDefaultsCentred() {
+        Start();
+        QCOMPARE(DebugForm->size(), QSize(647, 298));
+        QRect Screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(DebugForm->pos(), QPoint(Screen.left() + (Screen.width() - 647) / 2,
+                                          Screen.top() + (Screen.height() - 298) / 2));
+        QCOMPARE(DebugForm->DComPort->currentText(), QString("NONE"));
+        QCOMPARE(DebugForm->DBaudRate->currentText(), QString("9600"));
+        QVERIFY(DebugForm->EchoOnCheckbox->isChecked());
+        QCOMPARE(DebugForm->windowTitle(), QString("Corvane Serial Terminal"));
+        QVERIFY2(SettingsChanged, "the echo box's handler runs during the first show");
+        QCOMPARE(PortListForm->HeaderLabel->text(),
+                 QString("The computer's available serial ports are updated automatically and "
+                         "will be listed in the order shown."));
+        Stop();
+        QVERIFY(QFile::exists(QString::fromStdString(SettingsFile(Config))));
+    }
+
+    void unchangedRunDoesNotRewriteTheFile() {
+        Start();
+        // Echo off, so that the echo box's handler has nothing to store at the next start.
+        DebugForm->SetBoxChecked(DebugForm->EchoOnCheckbox, false);
+        Stop();
+        const ino_t Written = Inode(SettingsFile(Config));
+        QVERIFY(Written != 0);
+        Start();
+        QVERIFY(!DebugForm->EchoOnCheckbox->isChecked());
+        QVERIFY(!SettingsChanged);
+        Stop();
+        QCOMPARE(Inode(SettingsFile(Config)), Written);
+    }
+
+    void movedAndResizedWindowComesBack() {
+        Start();
+        DebugForm->setGeometry(40, 30, 700, 420);
+        QCoreApplication::processEvents();
+        const QRect Where = DebugForm->geometry();
+        const int TxHeight = DebugForm->Transmitter->height();
+        Stop();
+        Start();
+        QCOMPARE(DebugForm->geometry(), Where);
+        QCOMPARE(DebugForm->Transmitter->height(), TxHeight);
+        Stop();
+    }
+
+    void storedMaximisedStateShowsMaximised() {
+        StartModules();
+        Settings[siDebugPos].SetStrValue("0020,0030,0520,0330,0002,0040");
+        CreateWindows();
+        DebugForm->FormShow();
+        QCoreApplication::processEvents();
+        QVERIFY(DebugForm->isMaximized());
+        DebugForm->showNormal();
+        QCoreApplication::processEvents();
+        QCOMPARE(DebugForm->geometry(), QRect(20, 30, 500, 300));
+        Stop();
+    }
+
+    void closingMinimisedWithAnUnchangedRectKeepsDebugPos() {
+        Start();
+        DebugForm->setGeometry(50, 60, 650, 300);
+        QCoreApplication::processEvents();
+        Stop();
+        Start();
+        const std::string Stored = Settings[siDebugPos].StrValue;
+        DebugForm->showMinimized();
+        QCoreApplication::processEvents();
+        DebugForm->SaveDebugPos(true);
+        QCOMPARE(Settings[siDebugPos].StrValue, Stored);
+        Stop();
+    }
+
+    void storedTransmitHeightBelowTheMinimumIsRaised() {
+        StartModules();
+        Settings[siDebugPos].SetStrValue("0020,0030,0667,0328,0000,0001");
+        CreateWindows();
+        DebugForm->FormShow();
+        QCoreApplication::processEvents();
+        QVERIFY(DebugForm->MinTxHeight > 1);
+        QCOMPARE(DebugForm->Transmitter->height(), DebugForm->MinTxHeight);
+        Stop();
+    }
+
+    void portListPositionIsStoredAndComesBack() {
+        Start();
+        PortListForm->move(120, 80);
+        Stop();
+        QCOMPARE(Settings[siPortListPos].StrValue, std::string("00120,00080,00001"));
+        Start();
+        QCOMPARE(PortListForm->pos(), QPoint(120, 80));
+        QVERIFY(!PortListForm->isVisible());
+        Stop();
+    }
+
+    void portListPositionOffEveryScreenComesBackCentred() {
+        StartModules();
+        Settings[siPortListPos].SetStrValue("05000,03000,00001");
+        CreateWindows();
+        QRect Screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(PortListForm->pos(),
+                 QPoint(Screen.left() + Screen.width() / 2 - PortListForm->width() / 2,
+                        Screen.top() + Screen.height() / 2 - PortListForm->height() / 2));
+        DebugForm->FormShow();
+        Stop();
+    }
+
+    void storedPortAndBaudNotAmongTheItems() {
+        StartModules();
+        Settings[siDebugComPort].SetStrValue("COM99");
+        Settings[siBaudRate].SetStrValue("31250");
+        CreateWindows();
+        DebugForm->FormShow();
+        QCOMPARE(DebugForm->DComPort->currentText(), QString("NONE"));
+        QCOMPARE(DebugForm->SelectedPort, std::string("COM99"));
+        QCOMPARE(DebugForm->DBaudRate->currentText(), QString("300"));
+        Stop();
+        QCOMPARE(Settings[siDebugComPort].StrValue, std::string("COM99"));
+    }
+};
+
+QTEST_MAIN(DebugLifeTest)
+#include "DebugLifeTest.moc"
