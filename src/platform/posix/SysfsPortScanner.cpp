@@ -278,13 +278,12 @@ std::unique_ptr<PortScanner> MakePortScanner() {
     return std::make_unique<SysfsPortScanner>(DefaultPaths());
 }
 
-std::function<std::optional<std::string>(const std::string& PortID)> PortDatabaseResolver() {
+TPortPathResolver PortDatabaseResolver() {
     // The paths are taken at each call, so the folder of the settings may change meanwhile.
     return [](const std::string& PortID) { return ResolvePort(DefaultPaths(), PortID); };
 }
 
-std::function<std::optional<std::string>(const std::string& PortID)> PortDatabaseResolver(
-    PortScanPaths Paths) {
+TPortPathResolver PortDatabaseResolver(PortScanPaths Paths) {
     return [Paths = std::move(Paths)](const std::string& PortID) {
         return ResolvePort(Paths, PortID);
     };

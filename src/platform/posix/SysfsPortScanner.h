@@ -1,9 +1,8 @@
 #pragma once
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/PortPaths.h"
 #include "platform/PortScanner.h"
 
 namespace platform {
@@ -49,8 +48,7 @@ private:
 
 // Finds the device path of a Port ID ("COM5") among the present ports; empty when the port
 // is not present. For the serial port's open.
-std::function<std::optional<std::string>(const std::string& PortID)> PortDatabaseResolver();
-std::function<std::optional<std::string>(const std::string& PortID)> PortDatabaseResolver(
-    PortScanPaths Paths);
+TPortPathResolver PortDatabaseResolver();
+TPortPathResolver PortDatabaseResolver(PortScanPaths Paths);
 
 }  // namespace platform
