@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "terminal/EventThread.h"
 #include "terminal/RxScreen.h"
 #include "terminal/SplitterBar.h"
 #include "terminal/StatusLight.h"
@@ -117,9 +119,38 @@ public:
 
     // The hand-off buffer between the receive thread and the window.
     static constexpr int RxBufferSize = 2048;
+    // Filled by the receive thread and read by the window only while the thread waits for
+    // DeliverChunk; a clear may zero the counts meanwhile, hence atomics.
     uint8_t RxBuffer[RxBufferSize] = {};
-    int RxBufferCount = 0;
-    int RxBufferIndex = 0;
+    std::atomic<int> RxBufferCount{0};
+    std::atomic<int> RxBufferIndex{0};
+
+    // Steps the receive thread runs on the window thread.
+    void RxLightOn();
+    void UpdateCTSLight();
+    void UpdateDSRLight();
+    void ArmIndicatorTimer();
+    void DeliverChunk();
+    void ClearTxRxIndicators();
+
+    // Connection control.
+    QPointer<TEventThread> EventThread;
+    void FillPortList();
+    void DComPortDropDown();
+    void DComPortChange();
+    void OpenPort();
+    void DisablePort();
+    void EnableDisableButtonClick();
+    void SerialConfigChange();
+    void AppDeactivated();
+    void BlinkXableButton();
+    void StopXableBlink();
+    void EnablePortControls(bool On);
+    void SetXableCaption(bool Enable);
+    void TerminateThread();
+    void PortChange(int Kind, const std::string& PortID);
+    void LoadSearchRules(bool Which, std::string& Text);
+    void SaveSearchRules(const std::string& Text);
     int GroupMinLeft[2] = {0, 0};
     int GroupMaxRight[2] = {0, 0};
     int GroupOffset[2] = {0, 0};
@@ -139,9 +170,6 @@ private:
     void CreateControls();
     void EchoOnCheckboxClick();
     void ResetPause();
-    void FillPortList();
-    void OpenPort();
-    void TerminateThread();
     void CloseSerialPort();
     void ClearRxBuffers(bool Repaint);
     void FreeReceiveMemory();
@@ -153,6 +181,7 @@ private:
     int SplitterMinSize = 0;
 
     bool Closed = false;
+    bool WasActive = false;
 };
 
 extern TDebugForm* DebugForm;
