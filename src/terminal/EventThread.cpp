@@ -10,6 +10,8 @@ constexpr uint32_t EventMask = EV_RXCHAR | EV_TXEMPTY | EV_CTS | EV_DSR;  // 29
 }
 
 TEventThread::TEventThread(TDebugForm* Form) : Form(Form) {
+    // Set before the thread runs, so that a stop asked for at once still waits for it.
+    Form->ThreadRunning = true;
     connect(this, &QThread::finished, this, &QObject::deleteLater);
     start();
 }
@@ -39,7 +41,6 @@ void TEventThread::Synchronize(const std::function<void()>& Step) {
 }
 
 void TEventThread::run() {
-    Form->ThreadRunning = true;
     try {
         Execute();
     } catch (...) {
