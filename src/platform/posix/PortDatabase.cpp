@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/posix/ConfigPaths.h"
@@ -122,7 +123,11 @@ bool PortDatabase::Save() {
     if (!Existed) Out << Header;
     for (const std::string& Line : Lines) Out << Line << '\n';
     for (const std::string& Line : Added) Out << Line << '\n';
-    if (!WriteFileAtomically(Path, Out.str())) return false;
+    // A database kept elsewhere and linked here stays linked: the file behind the link is
+    // the one replaced.
+    std::error_code Error;
+    std::filesystem::path Target = std::filesystem::canonical(Path, Error);
+    if (!WriteFileAtomically(Error ? Path : Target.string(), Out.str())) return false;
     Lines.insert(Lines.end(), Added.begin(), Added.end());
     Added.clear();
     Existed = true;

@@ -68,6 +68,17 @@ TEST(PortDatabase, FileIsWrittenOnlyWhenADeviceIsNew) {
     EXPECT_EQ(Files, 1);
 }
 
+TEST(PortDatabase, LinkedDatabaseStaysALink) {
+    TFakeSysfs Sysfs;
+    std::string Real = Sysfs.Folder / "elsewhere.conf";
+    WriteWholeFile(Real, "COM20=/dev/null\n");
+    std::filesystem::create_symlink(Real, Sysfs.Folder / "ports.conf");
+    Sysfs.AddUsbSerial("ttyUSB0", Adapter("A1"));
+    platform::SysfsPortScanner(Sysfs.Paths()).PresentPortNames();
+    EXPECT_TRUE(std::filesystem::is_symlink(Sysfs.Folder / "ports.conf"));
+    EXPECT_EQ(ReadWholeFile(Real), "COM20=/dev/null\nCOM3=usb:0403:6001:sn=A1:if=00\n");
+}
+
 TEST(PortDatabase, UnreadableDatabaseIsNeverOverwritten) {
     TFakeSysfs Sysfs;
     std::filesystem::create_directory(Sysfs.Folder / "ports.conf");  // reads fail

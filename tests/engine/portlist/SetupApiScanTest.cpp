@@ -1,9 +1,11 @@
-// The Setup API scan under wine (or Windows): devices added under the ROOT enumerator of the
-// machine's device tree are what the scan reports.
+// The Setup API scan under wine: devices added under the ROOT enumerator of the machine's
+// device tree are what the scan reports. The test changes the machine's device tree, so it
+// runs only under wine's throwaway prefix, never on a real Windows machine.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,11 +40,42 @@ private:
     }
 };
 
+bool UnderWine() {
+    HMODULE Ntdll = GetModuleHandleA("ntdll.dll");
+    return Ntdll && GetProcAddress(Ntdll, "wine_get_version");
+}
+
+// Renames the ports class for a while, so that the class name "PORTS" finds no class.
+class THiddenPortsClass {
+public:
+    THiddenPortsClass() {
+        std::string Path = std::string("System\\CurrentControlSet\\Control\\Class\\") + PortsClass;
+        Open = RegOpenKeyExA(HKEY_LOCAL_MACHINE, Path.c_str(), 0, KEY_ALL_ACCESS, &Key) ==
+               ERROR_SUCCESS;
+        if (Open) Set("CorvaneHidden");
+    }
+    ~THiddenPortsClass() {
+        if (!Open) return;
+        Set("Ports");
+        RegCloseKey(Key);
+    }
+    bool Open = false;
+
+private:
+    void Set(const char* Name) {
+        RegSetValueExA(Key, "Class", 0, REG_SZ, reinterpret_cast<const BYTE*>(Name),
+                       static_cast<DWORD>(strlen(Name) + 1));
+    }
+    HKEY Key{};
+};
+
 bool Has(const std::vector<std::string>& Names, const std::string& Name) {
     return std::find(Names.begin(), Names.end(), Name) != Names.end();
 }
 
-TEST(SetupApiScan, ListsThePortsClassDevicesThatHaveFriendlyNames) {
+// One test, since its two parts change the same machine-wide device tree.
+TEST(SetupApiScan, ListsPortsWithFriendlyNamesAndFailsWithoutThePortsClass) {
+    if (!UnderWine()) GTEST_SKIP() << "changes the device tree: only under wine";
     TRootDevices Devices;
     ASSERT_TRUE(Devices.Add("0000", PortsClass, "Corvane Test Port (COM57)"));
     ASSERT_TRUE(Devices.Add("0001", PortsClass, nullptr));
@@ -66,6 +99,15 @@ TEST(SetupApiScan, ListsThePortsClassDevicesThatHaveFriendlyNames) {
                   PortMetrics->PortText(I, pfDescription) == "Corvane Test Port";
     EXPECT_TRUE(Listed);
     FreePortMetrics();
+
+    THiddenPortsClass Hidden;
+    ASSERT_TRUE(Hidden.Open);
+    try {
+        platform::MakePortScanner()->PresentPortNames();
+        ADD_FAILURE() << "no error without the ports class";
+    } catch (const std::runtime_error& Error) {
+        EXPECT_STREQ(Error.what(), "Error receiving PortsGUID.  Error is unknown.");
+    }
 }
 
 }  // namespace
