@@ -124,6 +124,8 @@ public:
     uint8_t RxBuffer[RxBufferSize] = {};
     std::atomic<int> RxBufferCount{0};
     std::atomic<int> RxBufferIndex{0};
+    // Bytes delivered from the port since the window was created.
+    uint64_t RxByteCount = 0;
 
     // Steps the receive thread runs on the window thread.
     void RxLightOn();

@@ -233,8 +233,11 @@ void TDebugForm::CloseSerialPort() {
 }
 
 void TDebugForm::RxLightOn() {
-    RXStatus->SetSolid(ColorFromWin(clSkyBlue));
-    RXStatus->repaint();
+    // Painted at once, but only when it changes: chunks arrive faster than frames.
+    if (!RXStatus->IsSolid() || RXStatus->Colour() != ColorFromWin(clSkyBlue)) {
+        RXStatus->SetSolid(ColorFromWin(clSkyBlue));
+        RXStatus->repaint();
+    }
     if (!IndicatorTimer->isActive()) IndicatorTimer->start();
 }
 
@@ -254,6 +257,7 @@ void TDebugForm::DeliverChunk() {
     const int Count = RxBufferCount, Index = RxBufferIndex;
     RxBufferIndex = 0;
     if (Count <= Index) return;
+    RxByteCount += static_cast<uint64_t>(Count - Index);
     RxScreen.LogRxBytes(RxBuffer + Index, Count - Index, PauseState == 0);
 }
 

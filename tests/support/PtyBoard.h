@@ -33,6 +33,8 @@ public:
         close(Master);
         Master = -1;
     }
+    // Returns what write() returns: the master is non-blocking.
+    ssize_t Write(const char* Data, size_t Count) { return write(Master, Data, Count); }
     void Send(const std::string& Bytes) {
         [[maybe_unused]] ssize_t N = write(Master, Bytes.data(), Bytes.size());
     }
