@@ -149,6 +149,10 @@ void TDebugForm::CreateControls() {
     Splitter->OnMoved = [this] { SplitterMoved(); };
     setMinimumSize(366, 258);
     connect(EchoOnCheckbox, &QCheckBox::clicked, this, [this] { EchoOnCheckboxClick(); });
+    connect(DTRBox, &QCheckBox::clicked, this, [this] { ControlLineClicked(DTRBox); });
+    connect(RTSBox, &QCheckBox::clicked, this, [this] { ControlLineClicked(RTSBox); });
+    connect(ClearButton, &QPushButton::clicked, this, [this] { ClearButtonClick(); });
+    connect(PauseResumeButton, &QPushButton::clicked, this, [this] { PauseResumeButtonClick(); });
     connect(PreferencesButton, &QPushButton::clicked, this, [this] { PreferencesButtonClick(); });
 }
 

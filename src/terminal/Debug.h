@@ -20,6 +20,7 @@
 #include "terminal/StatusLight.h"
 
 class QClipboard;
+class QKeyEvent;
 
 // A drop-down list that tells when its list is about to open.
 class TDropDownList : public QComboBox {
@@ -135,6 +136,28 @@ public:
     void DeliverChunk();
     void ClearTxRxIndicators();
 
+    // Typing, control lines, echo, pause.
+    // A typed character goes to the port; false when it is to be discarded.
+    bool TransmitterKeyPress(unsigned char Key);
+    // A key went down anywhere in the window, before the focused control; true when the
+    // key is used up here.
+    bool FormKeyDown(QKeyEvent* Event);
+    void ControlLineClicked(QCheckBox* Box);
+    void ApplyControlLine(QCheckBox* Box);
+    int64_t NowMs() const;
+    void DelayMs(int64_t Milliseconds) const;
+    void EchoOnCheckboxClick();
+    void ClearButtonClick();
+    void ResetPause();
+    void PauseResumeButtonClick();
+    void UpdatePause();
+    TRxBlock* ResumeBlock = nullptr;
+    int32_t ResumePos = 0;
+    int32_t ResumeCount = 0;
+    // Where the replay stands in ResumeBlock, 0 to 2048: a pause at a full block's end
+    // resumes with the next block, not with the full one again.
+    int32_t ResumeOffset = 0;
+
     // Connection control.
     QPointer<TEventThread> EventThread;
     void FillPortList();
@@ -162,6 +185,7 @@ public:
     void SplitterMoved();
 
 protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
 
@@ -170,8 +194,6 @@ private:
     void FormClose();
     void FormDestroy();
     void CreateControls();
-    void EchoOnCheckboxClick();
-    void ResetPause();
     void CloseSerialPort();
     void ClearRxBuffers(bool Repaint);
     void FreeReceiveMemory();

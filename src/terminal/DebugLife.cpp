@@ -34,6 +34,8 @@ void TDebugForm::FormCreate() {
                 if (State != Qt::ApplicationActive && WasActive) AppDeactivated();
                 WasActive = State == Qt::ApplicationActive;
             });
+    qApp->installEventFilter(this);
+    connect(PauseTimer, &QTimer::timeout, this, [this] { UpdatePause(); });
     connect(BlinkTimer, &QTimer::timeout, this, [this] { BlinkXableButton(); });
     connect(IndicatorTimer, &QTimer::timeout, this, [this] { ClearTxRxIndicators(); });
     DComPort->OnDropDown = [this] { DComPortDropDown(); };

@@ -1,9 +1,11 @@
 #pragma once
 // A serial device for window tests with a running receive thread: the test plays the board
 // from the window thread while the receive thread waits, counts and reads.
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/SerialDevice.h"
 
@@ -96,13 +98,28 @@ public:
         Errors = 0;
         return true;
     }
+    // Every level the terminal drove a line to, with when.
+    struct TLevel {
+        bool On;
+        std::chrono::steady_clock::time_point At;
+    };
+    std::vector<TLevel> DtrLevels() const {
+        std::lock_guard<std::mutex> Guard(Lock);
+        return DtrHistory;
+    }
+    std::vector<TLevel> RtsLevels() const {
+        std::lock_guard<std::mutex> Guard(Lock);
+        return RtsHistory;
+    }
     void SetDTR(bool On) override {
         std::lock_guard<std::mutex> Guard(Lock);
         DtrOn = On;
+        DtrHistory.push_back({On, std::chrono::steady_clock::now()});
     }
     void SetRTS(bool On) override {
         std::lock_guard<std::mutex> Guard(Lock);
         RtsOn = On;
+        RtsHistory.push_back({On, std::chrono::steady_clock::now()});
     }
     uint32_t ModemStatus() override {
         std::lock_guard<std::mutex> Guard(Lock);
@@ -136,5 +153,6 @@ private:
     bool Released = false, InWait = false, DtrOn = false, RtsOn = false;
     int OpenCount = 0;
     int BusyOpens = 0;
+    std::vector<TLevel> DtrHistory, RtsHistory;
     platform::TCommConfig Config;
 };

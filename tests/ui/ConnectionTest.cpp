@@ -233,6 +233,31 @@ private slots:
         Device->HoldBy(0);
     }
 
+    void ctrlClickPulsesALineForAtLeast10MsAndLeavesTheBox() {
+        Start("COM7");
+        QVERIFY(!DebugForm->DTRBox->isChecked());
+        const size_t Before = Device->DtrLevels().size();
+        QTest::mouseClick(DebugForm->DTRBox, Qt::LeftButton, Qt::ControlModifier);
+        QVERIFY(!DebugForm->DTRBox->isChecked());
+        auto Levels = Device->DtrLevels();
+        QCOMPARE(Levels.size(), Before + 2);
+        QVERIFY(Levels[Before].On);
+        QVERIFY(!Levels[Before + 1].On);
+        QVERIFY(Levels[Before + 1].At - Levels[Before].At >= std::chrono::milliseconds(10));
+
+        QTest::mouseClick(DebugForm->RTSBox, Qt::LeftButton);  // a plain click toggles
+        QVERIFY(DebugForm->RTSBox->isChecked());
+        QVERIFY(Device->Rts());
+        const size_t RtsBefore = Device->RtsLevels().size();
+        QTest::mouseClick(DebugForm->RTSBox, Qt::LeftButton, Qt::ControlModifier);
+        QVERIFY(DebugForm->RTSBox->isChecked());
+        auto Rts = Device->RtsLevels();
+        QCOMPARE(Rts.size(), RtsBefore + 2);
+        QVERIFY(!Rts[RtsBefore].On);
+        QVERIFY(Rts[RtsBefore + 1].On);
+        QVERIFY(Rts[RtsBefore + 1].At - Rts[RtsBefore].At >= std::chrono::milliseconds(10));
+    }
+
     void anotherPortsRemovalChangesNothing() {
         Start("COM7");
         Present = {"Fake Board (COM7)"};
