@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 
 #include "settings/Global.h"
+#include "ui/WindowFont.h"
 
 TDebugForm* DebugForm = nullptr;
 const std::string ApplicationTitle = "Corvane Serial Terminal";
@@ -23,14 +24,6 @@ int TDropDownList::IndexOfText(const QString& Text) const {
 }
 
 namespace {
-
-// The window font: 11 pixels high, falling back to a face every Linux has.
-QFont WindowFont() {
-    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
-    QFont Font("MS Sans Serif");
-    Font.setPixelSize(11);
-    return Font;
-}
 
 template <typename T>
 T* Place(T* Control, const char* Name, int Tag, int Left, int Top, int Width, int Height) {
@@ -57,7 +50,7 @@ QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, int Tag, 
 
 TDebugForm::TDebugForm(QWidget* Parent) : QWidget(Parent) {
     setObjectName("DebugForm");
-    setFont(WindowFont());
+    setFont(ui::WindowFont());
     setAutoFillBackground(true);
     QPalette Face = palette();
     Face.setColor(QPalette::Window, QColor(0xf0, 0xf0, 0xf0));
@@ -156,6 +149,10 @@ void TDebugForm::CreateControls() {
     Splitter->OnMoved = [this] { SplitterMoved(); };
     setMinimumSize(366, 258);
     connect(EchoOnCheckbox, &QCheckBox::clicked, this, [this] { EchoOnCheckboxClick(); });
+    connect(DTRBox, &QCheckBox::clicked, this, [this] { ControlLineClicked(DTRBox); });
+    connect(RTSBox, &QCheckBox::clicked, this, [this] { ControlLineClicked(RTSBox); });
+    connect(ClearButton, &QPushButton::clicked, this, [this] { ClearButtonClick(); });
+    connect(PauseResumeButton, &QPushButton::clicked, this, [this] { PauseResumeButtonClick(); });
     connect(PreferencesButton, &QPushButton::clicked, this, [this] { PreferencesButtonClick(); });
 }
 

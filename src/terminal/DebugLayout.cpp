@@ -164,11 +164,9 @@ void TDebugForm::LayoutReceiver() {
     VScrollBar->setGeometry(PaneRight - VWidth, 2, VWidth, PaneBottom - HHeight - 2);
     HScrollBar->setGeometry(2, PaneBottom - HHeight + 1, PaneRight - VWidth - 2, HHeight);
     SpacePanel->setGeometry(VScrollBar->x(), HScrollBar->y() - 1, VWidth + 1, HHeight + 1);
-    Receiver->update();
+    if (RowHeight > 0 && CharWidth > 0) {
+        PaneRows = std::max(0, (PaneBottom - HHeight - 3) / RowHeight);
+        PaneCols = std::max(0, (PaneRight - VWidth - 4) / CharWidth);
+    }
+    RxScreen.ApplyLayout();
 }
-
-void TDebugForm::ClearRxBuffers(bool Repaint) {
-    if (Repaint) Receiver->update();
-}
-
-void TDebugForm::FreeReceiveMemory() {}

@@ -1,0 +1,42 @@
+// The receive pane as the receive engine's view, and the receive side's memory.
+#include "terminal/Debug.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+void SetBar(QScrollBar* Bar, int Position, int Min, int Max) {
+    const QSignalBlocker Quiet(Bar);
+    Bar->setRange(Min, Max);
+    Bar->setValue(Position);
+}
+
+}  // namespace
+
+void TDebugForm::SetVScroll(int Position, int Min, int Max) {
+    SetBar(VScrollBar, Position, Min, Max);
+}
+
+void TDebugForm::SetHScroll(int Position, int Min, int Max) {
+    SetBar(HScrollBar, Position, Min, Max);
+}
+
+void TDebugForm::DrawRxLines() {
+    Receiver->update();
+}
+
+void TDebugForm::Bell() {
+    ui::MessageBeep(0);
+}
+
+void TDebugForm::ClearRxBuffers(bool Repaint) {
+    // A chunk read but not yet delivered is dropped with the rest.
+    RxBufferIndex = 0;
+    RxBufferCount = 0;
+    RxScreen.ClearRxBuffers(Repaint && ShowComplete);
+}
+
+void TDebugForm::FreeReceiveMemory() {
+    if (TRxBlock* First = RxScreen.FirstBlock()) First->Prev = nullptr;
+    while (RxScreen.ChainLength() > 0) RxScreen.FreeLastRxBlock();
+    while (RxScreen.LineCount() > 0) RxScreen.FreeLastRxLine();
+}
