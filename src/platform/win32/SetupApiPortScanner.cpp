@@ -70,7 +70,7 @@ public:
             DeviceInfoSet Set(Handle);
             for (DWORD Member = 0;; ++Member) {
                 SP_DEVINFO_DATA Info{};
-                Info.cbSize = sizeof Info;
+                Info.cbSize = sizeof Info;  // 32 on 64-bit Windows; 28 only on 32-bit
                 if (!SetupDiEnumDeviceInfo(Set.Get(), Member, &Info)) break;
                 std::string Name = FriendlyNameOf(Set.Get(), Info);
                 if (!Name.empty()) Names.push_back(std::move(Name));

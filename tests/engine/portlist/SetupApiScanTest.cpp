@@ -69,35 +69,54 @@ private:
     HKEY Key{};
 };
 
-bool Has(const std::vector<std::string>& Names, const std::string& Name) {
-    return std::find(Names.begin(), Names.end(), Name) != Names.end();
+// The names of the test's own devices among all the prefix has, in their order.
+std::vector<std::string> Ours(const std::vector<std::string>& Names) {
+    std::vector<std::string> Mine;
+    for (const std::string& Name : Names)
+        if (Name.rfind("Corvane ", 0) == 0) Mine.push_back(Name);
+    return Mine;
 }
+
+using Strings = std::vector<std::string>;
 
 // One test, since its two parts change the same machine-wide device tree.
 TEST(SetupApiScan, ListsPortsWithFriendlyNamesAndFailsWithoutThePortsClass) {
     if (!UnderWine()) GTEST_SKIP() << "changes the device tree: only under wine";
     TRootDevices Devices;
-    ASSERT_TRUE(Devices.Add("0000", PortsClass, "Corvane Test Port (COM57)"));
+    // Instance order differs from the order of the names and of the COM numbers.
+    ASSERT_TRUE(Devices.Add("0000", PortsClass, "Corvane Zeta Port (COM61)"));
     ASSERT_TRUE(Devices.Add("0001", PortsClass, nullptr));
-    ASSERT_TRUE(Devices.Add("0002", PortsClass, "Corvane Gadget (com58)"));
+    ASSERT_TRUE(Devices.Add("0002", PortsClass, "Corvane Alpha Port (COM57)"));
+    ASSERT_TRUE(Devices.Add("0003", PortsClass, "Corvane Twin Port (COM57)"));
+    ASSERT_TRUE(Devices.Add("0004", PortsClass, "Corvane Printer Port (LPT3)"));
+    ASSERT_TRUE(Devices.Add("0005", PortsClass, "Corvane COMbo Port"));
+    ASSERT_TRUE(Devices.Add("0006", PortsClass, "Corvane Gadget (com58)"));
     // A device of another class (here, modems) is not a port.
     ASSERT_TRUE(
-        Devices.Add("0003", "{4D36E96D-E325-11CE-BFC1-08002BE10318}", "Corvane Modem (COM59)"));
+        Devices.Add("0007", "{4D36E96D-E325-11CE-BFC1-08002BE10318}", "Corvane Modem (COM59)"));
 
+    // The scan passes on every named port device in the order the device tree gives them;
+    // the one without a friendly name is skipped. (With the 32-bit record size, 28, the
+    // 64-bit Setup API refuses the enumeration and the list comes back empty.)
     std::vector<std::string> Names = platform::MakePortScanner()->PresentPortNames();
-    EXPECT_TRUE(Has(Names, "Corvane Test Port (COM57)"));
-    EXPECT_TRUE(Has(Names, "Corvane Gadget (com58)"));  // the engine, not the scan, drops it
-    EXPECT_FALSE(Has(Names, "Corvane Modem (COM59)"));
+    EXPECT_EQ(Ours(Names), (Strings{"Corvane Zeta Port (COM61)", "Corvane Alpha Port (COM57)",
+                                    "Corvane Twin Port (COM57)", "Corvane Printer Port (LPT3)",
+                                    "Corvane COMbo Port", "Corvane Gadget (com58)"}));
     for (const std::string& Name : Names) EXPECT_FALSE(Name.empty());
 
+    // The engine keeps only names with "COM" and a digit, duplicates included, in scan order;
+    // the port list holds the first of two ports with one number.
     CreatePortMetrics();
-    EXPECT_TRUE(Has(PortMetrics->PresentNames(), "Corvane Test Port (COM57)"));
-    EXPECT_FALSE(Has(PortMetrics->PresentNames(), "Corvane Gadget (com58)"));
-    bool Listed = false;
+    EXPECT_EQ(Ours(PortMetrics->PresentNames()),
+              (Strings{"Corvane Zeta Port (COM61)", "Corvane Alpha Port (COM57)",
+                       "Corvane Twin Port (COM57)"}));
+    Strings Listed;
     for (int I = 0; I < PortMetrics->Count(); ++I)
-        Listed |= PortMetrics->PortText(I, pfPortID) == "COM57" &&
-                  PortMetrics->PortText(I, pfDescription) == "Corvane Test Port";
-    EXPECT_TRUE(Listed);
+        if (PortMetrics->PortText(I, pfDescription).rfind("Corvane ", 0) == 0)
+            Listed.push_back(PortMetrics->PortText(I, pfPortID) + " " +
+                             PortMetrics->PortText(I, pfDescription));
+    std::sort(Listed.begin(), Listed.end());
+    EXPECT_EQ(Listed, (Strings{"COM57 Corvane Alpha Port", "COM61 Corvane Zeta Port"}));
     FreePortMetrics();
 
     THiddenPortsClass Hidden;
