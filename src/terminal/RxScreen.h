@@ -37,6 +37,8 @@ public:
     TRxBlock* FirstBlock() const { return RxStream.FirstBlock(); }
     TRxBlock* LastBlock() const { return RxStream.LastBlock(); }
     TRxBlock* WriteBlock() const { return RxStream.WriteBlock(); }
+    TRxBlock* BlockOf(int Pos) const { return RxStream.BlockOf(Pos); }
+    int64_t DroppedBytes() const { return RxStream.DroppedBytes(); }
     TRxBlock* NewRxBlock() { return RxStream.NewRxBlock(); }
     void FreeLastRxBlock() { RxStream.FreeLastRxBlock(); }
     // Logs Count bytes, split where a block fills up; with Interpret, each piece is then
