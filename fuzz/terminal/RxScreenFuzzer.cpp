@@ -65,7 +65,7 @@ void CheckStream(const TRxScreen& S) {
         Check(S.WriteBlock() == S.BlockOf(S.StreamPos() - 1), "write block holds the last byte");
 }
 
-void CheckScreen(const TRxScreen& S, const TView& V, const TRxModel& M) {
+void CheckScreen(const TRxScreen& S, const TView& V, const TRxModel& M, bool AllRows) {
     const int Lines = S.LineCount();
     Check(Lines >= 0 && Lines <= RxMaxLines, "line count");
     Check(Lines >= S.VisibleRows(), "fewer lines than the pane's rows");
@@ -92,15 +92,14 @@ void CheckScreen(const TRxScreen& S, const TView& V, const TRxModel& M) {
         Check(Text.size() == RxLineLength, "line of 128 characters");
         Check(Text == M.Lines[Row], "model: row text");
     };
-    if (Lines <= 2048) {
+    if (AllRows) {
         for (int Row = 0; Row < Lines; ++Row) Same(Row);
-    } else {
-        for (int Row = 0; Row < 64; ++Row) Same(Row);
-        for (int Row = Lines - 64; Row < Lines; ++Row) Same(Row);
-        for (int Row = S.TopRow(); Row < S.TopRow() + S.VisibleRows() && Row < Lines; ++Row)
-            Same(Row);
-        if (S.CursorPos() / RxLineLength < Lines) Same(S.CursorPos() / RxLineLength);
+        return;
     }
+    // Between full comparisons: the pane, the cursor's row and the ends of the store.
+    for (int Row = S.TopRow(); Row < S.TopRow() + S.VisibleRows(); ++Row) Same(Row);
+    for (int Row : {0, Lines - 1, S.CursorPos() / RxLineLength})
+        if (Row >= 0 && Row < Lines) Same(Row);
 }
 
 struct TFuzzState {
@@ -112,9 +111,9 @@ struct TFuzzState {
     int64_t DroppedAtPause = 0;
     std::vector<uint8_t> PausedBytes;
 
-    void CheckAll() {
+    void CheckAll(bool AllRows = false) {
         CheckStream(Screen);
-        CheckScreen(Screen, View, Model);
+        CheckScreen(Screen, View, Model, AllRows);
     }
 
     // Logs a run the way the window does; the model sees the same pieces.
@@ -231,6 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
             case 9: {
                 // The window allows no clear while paused; a clear ends the pause unshown.
                 const bool Repaint = In.ConsumeBool();
+                F.CheckAll(true);
                 F.Paused = false;
                 F.PausedBytes.clear();
                 F.Screen.ClearRxBuffers(Repaint);
@@ -288,5 +288,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         }
         F.CheckAll();
     }
+    F.CheckAll(true);
     return 0;
 }

@@ -80,7 +80,8 @@ public:
     TRxPoint SelStart;
     TRxPoint SelEnd;
 
-    // Values that the settings can hold are limited to these.
+    // The numeric settings as used, whatever text they hold: DebugMaxBufSize within
+    // 1..8192, DebugWidth within 1..4096, DebugNumChars within 1..128.
     static int MaxLinesSetting();
     static int PageWidthSetting();
     static int TabSizeSetting();
