@@ -154,9 +154,8 @@ public:
     TRxBlock* ResumeBlock = nullptr;
     int32_t ResumePos = 0;
     int32_t ResumeCount = 0;
-    // Where the replay stands in ResumeBlock, 0 to 2048: a pause at a full block's end
-    // resumes with the next block, not with the full one again.
-    int32_t ResumeOffset = 0;
+    // The stream's dropped-byte count when ResumePos was last set.
+    int64_t ResumeDropped = 0;
 
     // Connection control.
     QPointer<TEventThread> EventThread;
