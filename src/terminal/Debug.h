@@ -134,6 +134,9 @@ public:
     void UpdateDSRLight();
     void ArmIndicatorTimer();
     void DeliverChunk();
+    // Logs bytes into the receive stream and, unless paused, shows them; without memory
+    // for the stream the terminal says so and closes.
+    void LogReceived(const uint8_t* Data, int Count);
     void ClearTxRxIndicators();
 
     // Typing, control lines, echo, pause.

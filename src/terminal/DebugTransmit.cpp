@@ -37,7 +37,7 @@ bool TDebugForm::TransmitterKeyPress(unsigned char Key) {
     TXStatus->SetSolid(ColorFromWin(clSkyBlue));
     TXStatus->repaint();
     SerialPort.Write(std::string(1, static_cast<char>(Key)));
-    if (Settings[siEchoOn].BoolValue) RxScreen.LogRxBytes(&Key, 1, PauseState == 0);
+    if (Settings[siEchoOn].BoolValue) LogReceived(&Key, 1);
     return true;
 }
 
