@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "terminal/RxPane.h"
 #include "terminal/RxScreen.h"
 #include "terminal/SplitterBar.h"
 #include "terminal/StatusLight.h"
@@ -60,7 +61,7 @@ public:
     QPlainTextEdit* Transmitter;
     TSplitterBar* Splitter;
     QWidget* RxPanel;
-    QWidget* Receiver;
+    TRxPane* Receiver;
     QScrollBar* VScrollBar;
     QScrollBar* HScrollBar;
     QWidget* SpacePanel;
@@ -128,7 +129,20 @@ public:
     void FormResize();
     void SplitterMoved();
 
+    // The receive pane: the user's scrolling, the selection and its copy.
+    // True while the dragged end of the selection is SelEnd.
+    bool SelForward = false;
+    void VScrollBarScroll(int ScrollCode, int ScrollPos);
+    void HScrollBarScroll(int ScrollCode, int ScrollPos);
+    void ReceiverMouseDown(int X, int Y);
+    void ReceiverMouseMove(int X, int Y, Qt::MouseButtons Buttons);
+    void FormKeyUp(int Key, Qt::KeyboardModifiers Shift);
+    void TransmitterEnter();
+
 protected:
+    // The window's view of every key before its focused control gets it, and of the
+    // transmit pane's focus.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
 
