@@ -17,13 +17,11 @@ constexpr char16_t Cp1252High[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-// What the pane shows for a byte. Control characters, the undefined bytes and the soft
-// hyphen have no glyph of their own or none of a cell's width, and would shift the rest of
-// the row: they get a visible one.
+// What the pane shows for a byte: control characters and the undefined bytes have no glyph
+// of their own, and show as a box.
 char16_t DisplayChar(uint8_t Byte) {
     const char16_t C = RxByteToChar(Byte);
     if (C < 0x20 || (C >= 0x7F && C < 0xA0)) return u'\u25A1';
-    if (C == 0xAD) return u'-';
     return C;
 }
 

@@ -1,7 +1,9 @@
 // The terminal window with several screens of received text and a selection, for looking
-// at the receive pane (screenshots). Not a test: no port is opened, nothing is stored.
+// at the receive pane (screenshots) and trying it by hand. Not a test: no port is opened,
+// nothing is stored. What is copied is printed, with its line ends as \r and \n.
 //   rx_pane_demo [font size] [width height]
 #include <QApplication>
+#include <QClipboard>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <string>
@@ -53,5 +55,11 @@ int main(int argc, char** argv) {
     const int Top = 1 + 3 * F.RowHeight + F.RowHeight / 2;
     F.ReceiverMouseDown(3 + 14 * F.CharWidth + 1, Top);
     F.ReceiverMouseMove(3 + 30 * F.CharWidth, Top + 3 * F.RowHeight, Qt::LeftButton);
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [] {
+        QString Text = QGuiApplication::clipboard()->text();
+        Text.replace("\r", "\\r").replace("\n", "\\n");
+        std::printf("copied: %s\n", qPrintable(Text));
+        std::fflush(stdout);
+    });
     return QApplication::exec();
 }
