@@ -10,3 +10,5 @@ void StartModules();
 void CreateWindows();
 // Frees the windows (after the terminal window has closed).
 void DestroyWindows();
+// Frees what StartModules made.
+void StopModules();

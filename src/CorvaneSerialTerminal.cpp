@@ -16,5 +16,6 @@ int main(int argc, char** argv) {
     DebugForm->FormShow();
     int Result = QApplication::exec();
     DestroyWindows();
+    StopModules();
     return Result;
 }

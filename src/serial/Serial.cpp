@@ -42,6 +42,14 @@ TSerial::TSerial() : TSerial(platform::CreateSerialDevice()) {}
 
 TSerial::TSerial(std::unique_ptr<platform::SerialDevice> Device) : Handle(std::move(Device)) {}
 
+std::unique_ptr<platform::SerialDevice> TSerial::ReplaceDevice(
+    std::unique_ptr<platform::SerialDevice> Device) {
+    std::lock_guard<std::mutex> Guard(StateLock);
+    if (FIsOpen) return Device;
+    std::swap(Handle, Device);
+    return Device;
+}
+
 std::string TSerial::PortName() const {
     std::lock_guard Lock(StateLock);
     return FPortName;

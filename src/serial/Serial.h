@@ -28,6 +28,10 @@ public:
     TSerial(const TSerial&) = delete;
     TSerial& operator=(const TSerial&) = delete;
 
+    // Puts another device under the closed port (a test's fake); returns the previous one.
+    std::unique_ptr<platform::SerialDevice> ReplaceDevice(
+        std::unique_ptr<platform::SerialDevice> Device);
+
     // The window that Open shows while it waits for a busy port; none by default.
     void SetBusyView(TPortBusyView* View) { BusyView = View; }
     bool BusyViewIs(const TPortBusyView* View) const { return BusyView == View; }

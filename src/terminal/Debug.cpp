@@ -135,7 +135,6 @@ void TDebugForm::CreateControls() {
     for (QWidget* Control :
          {static_cast<QWidget*>(VScrollBar), static_cast<QWidget*>(HScrollBar), SpacePanel})
         Control->setPalette(Face);
-    QApplication::instance()->installEventFilter(this);
 
     QWidget* P = ButtonPanel;
     ComPortLabel = MakeLabel(P, "ComPortLabel", "Com Port:", 1, 6, 4, 46, 13, true);
@@ -172,6 +171,10 @@ void TDebugForm::CreateControls() {
     Splitter->OnMoved = [this] { SplitterMoved(); };
     setMinimumSize(366, 258);
     connect(EchoOnCheckbox, &QCheckBox::clicked, this, [this] { EchoOnCheckboxClick(); });
+    connect(DTRBox, &QCheckBox::clicked, this, [this] { ControlLineClicked(DTRBox); });
+    connect(RTSBox, &QCheckBox::clicked, this, [this] { ControlLineClicked(RTSBox); });
+    connect(ClearButton, &QPushButton::clicked, this, [this] { ClearButtonClick(); });
+    connect(PauseResumeButton, &QPushButton::clicked, this, [this] { PauseResumeButtonClick(); });
     connect(PreferencesButton, &QPushButton::clicked, this, [this] { PreferencesButtonClick(); });
 }
 

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -13,12 +14,14 @@
 #include <functional>
 #include <string>
 
+#include "terminal/EventThread.h"
 #include "terminal/RxPane.h"
 #include "terminal/RxScreen.h"
 #include "terminal/SplitterBar.h"
 #include "terminal/StatusLight.h"
 
 class QClipboard;
+class QKeyEvent;
 
 // A drop-down list that tells when its list is about to open.
 class TDropDownList : public QComboBox {
@@ -118,9 +121,62 @@ public:
 
     // The hand-off buffer between the receive thread and the window.
     static constexpr int RxBufferSize = 2048;
+    // Filled by the receive thread and read by the window only while the thread waits for
+    // DeliverChunk; a clear may zero the counts meanwhile, hence atomics.
     uint8_t RxBuffer[RxBufferSize] = {};
-    int RxBufferCount = 0;
-    int RxBufferIndex = 0;
+    std::atomic<int> RxBufferCount{0};
+    std::atomic<int> RxBufferIndex{0};
+    // Bytes delivered from the port since the window was created.
+    uint64_t RxByteCount = 0;
+
+    // Steps the receive thread runs on the window thread.
+    void RxLightOn();
+    void UpdateCTSLight();
+    void UpdateDSRLight();
+    void ArmIndicatorTimer();
+    void DeliverChunk();
+    void ClearTxRxIndicators();
+
+    // Typing, control lines, echo, pause.
+    // A typed character goes to the port; false when it is to be discarded.
+    bool TransmitterKeyPress(unsigned char Key);
+    // A key went down anywhere in the window, before the focused control; true when the
+    // key is used up here.
+    bool FormKeyDown(QKeyEvent* Event);
+    void ControlLineClicked(QCheckBox* Box);
+    void ApplyControlLine(QCheckBox* Box);
+    int64_t NowMs() const;
+    void DelayMs(int64_t Milliseconds) const;
+    void EchoOnCheckboxClick();
+    void ClearButtonClick();
+    void ResetPause();
+    void PauseResumeButtonClick();
+    void UpdatePause();
+    TRxBlock* ResumeBlock = nullptr;
+    int32_t ResumePos = 0;
+    int32_t ResumeCount = 0;
+    // Where the replay stands in ResumeBlock, 0 to 2048: a pause at a full block's end
+    // resumes with the next block, not with the full one again.
+    int32_t ResumeOffset = 0;
+
+    // Connection control.
+    QPointer<TEventThread> EventThread;
+    void FillPortList();
+    void DComPortDropDown();
+    void DComPortChange();
+    void OpenPort();
+    void DisablePort();
+    void EnableDisableButtonClick();
+    void SerialConfigChange();
+    void AppDeactivated();
+    void BlinkXableButton();
+    void StopXableBlink();
+    void EnablePortControls(bool On);
+    void SetXableCaption(bool Enable);
+    void TerminateThread();
+    void PortChange(int Kind, const std::string& PortID);
+    void LoadSearchRules(bool Which, std::string& Text);
+    void SaveSearchRules(const std::string& Text);
     int GroupMinLeft[2] = {0, 0};
     int GroupMaxRight[2] = {0, 0};
     int GroupOffset[2] = {0, 0};
@@ -151,11 +207,6 @@ private:
     void FormClose();
     void FormDestroy();
     void CreateControls();
-    void EchoOnCheckboxClick();
-    void ResetPause();
-    void FillPortList();
-    void OpenPort();
-    void TerminateThread();
     void CloseSerialPort();
     void ClearRxBuffers(bool Repaint);
     void FreeReceiveMemory();
@@ -167,6 +218,7 @@ private:
     int SplitterMinSize = 0;
 
     bool Closed = false;
+    bool WasActive = false;
 };
 
 extern TDebugForm* DebugForm;

@@ -1,28 +1,269 @@
-// Choosing, opening and closing the port.
+// Choosing, opening, disabling and reopening the port, and the receive thread's steps.
+#include <QApplication>
+#include <QScopedValueRollback>
+
+#include "platform/Clock.h"
+#include "portlist/PortMetrics.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
+
+namespace {
+
+const char* const DisabledSuffix = " - [Disabled. Click Enable button to continue.]";
+
+std::string Text(const QComboBox* Box) {
+    return Box->currentText().toStdString();
+}
+
+}  // namespace
 
 void TDebugForm::FillPortList() {
     const QString Remembered = DComPort->currentText();
     DComPort->clear();
     DComPort->addItem("NONE");
-    int Index = DComPort->findText(Remembered, Qt::MatchFixedString);
+    PortMetrics->Refresh();
+    for (int I = 0; I < PortMetrics->Count(); ++I)
+        DComPort->addItem(QString::fromStdString(PortMetrics->PortText(I, pfPortID)));
+    const int Index = DComPort->IndexOfText(Remembered);
     DComPort->setCurrentIndex(Index >= 0 ? Index : 0);
 }
 
-void TDebugForm::OpenPort() {
-    // No port can be open yet: the Idle state.
-    SetStatusCaption("");
-    for (QWidget* Control : std::initializer_list<QWidget*>{
-             TXLabel, RXLabel, DTRBox, DSRLabel, RTSBox, CTSLabel, EchoOnCheckbox,
-             PauseResumeButton, ClearButton, EnableDisableButton})
-        Control->setEnabled(false);
-    for (TStatusLight* Light : {TXStatus, RXStatus, DSRStatus, CTSStatus}) Light->SetHollow();
+void TDebugForm::DComPortDropDown() {
+    FillPortList();
 }
 
-void TDebugForm::TerminateThread() {}
+void TDebugForm::DComPortChange() {
+    const std::string Chosen = Text(DComPort);
+    if (SerialPort.IsOpen()) {
+        if (Chosen != SelectedPort) {
+            SelectedPort = Chosen;
+            ResetPause();
+            StopXableBlink();
+            try {
+                TerminateThread();
+            } catch (const EPortRemoved&) {
+            }
+            IndicatorTimer->stop();
+            SerialPort.Close(false);
+            OpenPort();
+            AutoDisabled = false;
+        }
+    } else {
+        SelectedPort = Chosen;
+        ResetPause();
+        StopXableBlink();
+        OpenPort();
+        AutoDisabled = false;
+    }
+    if (SerialPort.IsOpen()) Transmitter->setFocus();
+    if (!(Chosen == "NONE" && SerialPort.Removed())) {
+        Settings[siDebugComPort].SetStrValue(Chosen);
+        SettingsChanged = true;
+    }
+}
+
+void TDebugForm::OpenPort() {
+    if (!SerialPort.IsOpen() && Text(DComPort) != "NONE") {
+        const uint32_t WaitMs = AutoDisabled && Settings[siWaitBusyPort].BoolValue
+                                    ? static_cast<uint32_t>(std::clamp(
+                                          Settings[siWaitBusyPortDelay].IntValue, 0, 3600)) *
+                                          1000
+                                    : 0;
+        if (SerialPort.Open(Text(DComPort), Text(DBaudRate), Settings[siParity].StrValue,
+                            Settings[siDataBits].StrValue, Settings[siFlowControl].StrValue, true,
+                            WaitMs)) {
+            EnablePortControls(true);
+            SetXableCaption(false);
+        }
+        AutoDisabled = false;
+    }
+    if (SerialPort.IsOpen()) {
+        SetStatusCaption(" - (" + SerialPort.PortName() + ")");
+        SetBoxChecked(DTRBox, false);
+        SetBoxChecked(RTSBox, false);
+        DTRBox->setEnabled(true);
+        RTSBox->setEnabled(true);
+        SerialPort.SetDTR(false);
+        SerialPort.SetRTS(false);
+        CTSStatus->SetSolid(ColorFromWin(clBlue));
+        DSRStatus->SetSolid(ColorFromWin(clBlue));
+        IndicatorTimer->stop();
+        EventThread = new TEventThread(this);
+    } else if (DComPort->currentIndex() == 0) {
+        SetStatusCaption("");
+        EnablePortControls(false);
+    } else {
+        DisablePort();
+    }
+}
+
+void TDebugForm::DisablePort() {
+    if (!SerialPort.IsOpen() && Text(DComPort) == "NONE") return;
+    const bool WasOpen = SerialPort.IsOpen();
+    if (WasOpen) {
+        try {
+            TerminateThread();
+        } catch (const EPortRemoved&) {
+        }
+        IndicatorTimer->stop();
+    }
+    SetStatusCaption(DisabledSuffix);
+    ResetPause();
+    EnablePortControls(false);
+    EnableDisableButton->setEnabled(true);
+    EnableDisableButton->setFocus();
+    SetXableCaption(true);
+    BlinkTimer->start();
+    if (WasOpen) SerialPort.Close(false);
+}
+
+void TDebugForm::EnableDisableButtonClick() {
+    if (SerialPort.IsOpen()) {
+        DisablePort();
+        return;
+    }
+    StopXableBlink();
+    SetStatusCaption(" - [...Reopening " + Text(DComPort) + "...]");
+    DComPortChange();
+}
+
+void TDebugForm::SerialConfigChange() {
+    Settings[siBaudRate].SetStrValue(Text(DBaudRate));
+    SettingsChanged = true;
+    Transmitter->setFocus();
+    if (SerialPort.IsOpen())
+        SerialPort.Configure(Text(DBaudRate), Settings[siParity].StrValue,
+                             Settings[siDataBits].StrValue, Settings[siFlowControl].StrValue);
+}
+
+void TDebugForm::AppDeactivated() {
+    if (!Settings[siAutoDisable].BoolValue) return;
+    DisablePort();
+    AutoDisabled = true;
+}
+
+void TDebugForm::BlinkXableButton() {
+    if (!Settings[siBlinkEnable].BoolValue) return;
+    if (--XableBlink > 0) return;
+    if (EnableDisableButton->text() == "Enable") {
+        EnableDisableButton->setText("");
+        XableBlink = 3;
+    } else {
+        EnableDisableButton->setText("Enable");
+        XableBlink = 10;
+    }
+}
+
+void TDebugForm::StopXableBlink() {
+    BlinkTimer->stop();
+    XableBlink = 10;
+}
+
+void TDebugForm::EnablePortControls(bool On) {
+    auto Light = [On](TStatusLight* L) {
+        if (On)
+            L->SetSolid(ColorFromWin(clBlue));
+        else
+            L->SetHollow();
+    };
+    Light(TXStatus);
+    TXLabel->setEnabled(On);
+    Light(RXStatus);
+    RXLabel->setEnabled(On);
+    DTRBox->setEnabled(On);
+    Light(DSRStatus);
+    DSRLabel->setEnabled(On);
+    RTSBox->setEnabled(On);
+    Light(CTSStatus);
+    CTSLabel->setEnabled(On);
+    EchoOnCheckbox->setEnabled(On);
+    PauseResumeButton->setEnabled(On);
+    ClearButton->setEnabled(On);
+    EnableDisableButton->setEnabled(On);
+    if (On) Transmitter->setFocus();
+}
+
+void TDebugForm::SetXableCaption(bool Enable) {
+    EnableDisableButton->setText(Enable ? "Enable" : "Disable");
+}
+
+void TDebugForm::TerminateThread() {
+    if (!ThreadRunning) return;
+    if (EventThread) EventThread->requestInterruption();
+    while (ThreadRunning) {
+        SerialPort.Abort();
+        QCoreApplication::processEvents();
+        if (ThreadRunning) platform::Sleep(1);
+    }
+    if (EventThread) EventThread->wait();
+}
+
+void TDebugForm::PortChange(int Kind, const std::string& PortID) {
+    if (SerialPort.PortName() != PortID) return;
+    if (Kind == 1 && SerialPort.IsOpen()) {
+        SetStatusCaption(" - [Port " + SerialPort.PortName() + " Removed]");
+        DComPort->setCurrentIndex(0);
+        SerialPort.MarkRemoved();
+        DComPortChange();
+    } else if (Kind == 0 && !SerialPort.PortName().empty()) {
+        SetStatusCaption(" - [...Reopening " + SerialPort.PortName() + "...]");
+        // The list may have been refilled while the port was away: refill it so that the
+        // returning port is among the items.
+        FillPortList();
+        const int Index = DComPort->IndexOfText(QString::fromStdString(SerialPort.PortName()));
+        DComPort->setCurrentIndex(Index);
+        DComPortChange();
+    }
+}
+
+void TDebugForm::LoadSearchRules(bool Which, std::string& Text) {
+    Text = Which ? DefaultSettings[siSerialSearchRules].StrValue
+                 : Settings[siSerialSearchRules].StrValue;
+}
+
+void TDebugForm::SaveSearchRules(const std::string& Text) {
+    if (Text == Settings[siSerialSearchRules].StrValue) return;
+    Settings[siSerialSearchRules].SetStrValue(Text);
+    SettingsChanged = true;
+}
 
 void TDebugForm::CloseSerialPort() {
     SerialPort.Close(true);
+}
+
+void TDebugForm::RxLightOn() {
+    // Painted at once, but only when it changes: chunks arrive faster than frames.
+    if (!RXStatus->IsSolid() || RXStatus->Colour() != ColorFromWin(clSkyBlue)) {
+        RXStatus->SetSolid(ColorFromWin(clSkyBlue));
+        RXStatus->repaint();
+    }
+    if (!IndicatorTimer->isActive()) IndicatorTimer->start();
+}
+
+void TDebugForm::UpdateCTSLight() {
+    CTSStatus->SetSolid(ColorFromWin((SerialPort.ModemStatus() & MS_CTS_ON) ? clSkyBlue : clBlue));
+}
+
+void TDebugForm::UpdateDSRLight() {
+    DSRStatus->SetSolid(ColorFromWin((SerialPort.ModemStatus() & MS_DSR_ON) ? clSkyBlue : clBlue));
+}
+
+void TDebugForm::ArmIndicatorTimer() {
+    if (!IndicatorTimer->isActive()) IndicatorTimer->start();
+}
+
+void TDebugForm::DeliverChunk() {
+    const int Count = RxBufferCount, Index = RxBufferIndex;
+    RxBufferIndex = 0;
+    if (Count <= Index) return;
+    RxByteCount += static_cast<uint64_t>(Count - Index);
+    RxScreen.LogRxBytes(RxBuffer + Index, Count - Index, PauseState == 0);
+}
+
+void TDebugForm::ClearTxRxIndicators() {
+    IndicatorTimer->stop();
+    if (!SerialPort.IsOpen()) return;
+    TXStatus->SetSolid(ColorFromWin(clBlue));
+    RXStatus->SetSolid(ColorFromWin(clBlue));
 }

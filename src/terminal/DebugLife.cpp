@@ -5,6 +5,8 @@
 
 #include "platform/Clock.h"
 #include "portlist/PortListForm.h"
+#include "portlist/PortMetrics.h"
+#include "serial/Serial.h"
 #include "settings/Global.h"
 #include "settings/Prefs.h"
 #include "settings/STRegistry.h"
@@ -19,6 +21,28 @@ void TDebugForm::FormCreate() {
     BlinkTimer = new QTimer(this);
     IndicatorTimer = new QTimer(this);
     PrevFormWidth = 646;
+    PortMetrics->SetRulesSource(
+        [this](TPortMetrics*, bool Which, std::string& Text) { LoadSearchRules(Which, Text); });
+    PortMetrics->OnSaveRules = [this](TPortMetrics*, const std::string& Text) {
+        SaveSearchRules(Text);
+    };
+    PortMetrics->OnPortChange = [this](TPortMetrics*, int Kind, const std::string& PortID) {
+        PortChange(Kind, PortID);
+    };
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState State) {
+                if (State != Qt::ApplicationActive && WasActive) AppDeactivated();
+                WasActive = State == Qt::ApplicationActive;
+            });
+    qApp->installEventFilter(this);
+    connect(PauseTimer, &QTimer::timeout, this, [this] { UpdatePause(); });
+    connect(BlinkTimer, &QTimer::timeout, this, [this] { BlinkXableButton(); });
+    connect(IndicatorTimer, &QTimer::timeout, this, [this] { ClearTxRxIndicators(); });
+    DComPort->OnDropDown = [this] { DComPortDropDown(); };
+    connect(DComPort, &QComboBox::activated, this, [this] { DComPortChange(); });
+    connect(DBaudRate, &QComboBox::activated, this, [this] { SerialConfigChange(); });
+    connect(EnableDisableButton, &QPushButton::clicked, this,
+            [this] { EnableDisableButtonClick(); });
 }
 
 void TDebugForm::FormShow() {
@@ -84,7 +108,11 @@ void TDebugForm::FormClose() {
     PauseTimer->stop();
     BlinkTimer->stop();
     IndicatorTimer->stop();
-    TerminateThread();
+    try {
+        TerminateThread();
+    } catch (const EPortRemoved&) {
+        // The thread was told to stop and ends by itself.
+    }
     CloseSerialPort();
     FreeReceiveMemory();
     SaveDebugPos(true);

@@ -1,6 +1,6 @@
 // Selecting received text with the mouse and copying it to the clipboard.
+#include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <algorithm>
 
 #include "terminal/Debug.h"
@@ -64,7 +64,7 @@ void TDebugForm::FormKeyUp(int Key, Qt::KeyboardModifiers Shift) {
     if (Key != Qt::Key_C && Key != Qt::Key_X) return;
     if ((Shift & ~Qt::KeypadModifier) != Qt::ControlModifier) return;
     if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
-    if (RxScreen.SelStart == RxScreen.SelEnd || focusWidget() == Transmitter) return;
+    if (RxScreen.SelStart == RxScreen.SelEnd || QApplication::focusWidget() == Transmitter) return;
     RxClipboard->setText(RxBytesToText(RxSelectionText(RxScreen)), QClipboard::Clipboard);
     RxScreen.SelEnd = RxScreen.SelStart;
     DrawRxLines();

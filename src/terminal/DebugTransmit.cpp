@@ -1,12 +1,142 @@
-// Typing, echo, pause and the lights.
-#include <QDialog>
+// Typing, the control lines, echo, pause and resume, and the lights.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTextCursor>
+
+#include "platform/Clock.h"
+#include "serial/Serial.h"
 #include "settings/Global.h"
 #include "settings/Prefs.h"
 #include "terminal/Debug.h"
+#include "terminal/KeyMap.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+const char* const PausedSuffix = " - [Paused.  Click Resume button to continue.]";
+
+// The stream's oldest block in use: the used blocks are the last BlockCount of the chain.
+TRxBlock* FirstBlockInUse(const TRxScreen& Screen) {
+    TRxBlock* Block = Screen.WriteBlock();
+    for (int I = 1; Block != nullptr && I < Screen.BlockCount(); ++I) Block = Block->Prev;
+    return Block;
+}
+
+}  // namespace
+
+bool TDebugForm::TransmitterKeyPress(unsigned char Key) {
+    if (!SerialPort.IsOpen()) {
+        if (DComPort->currentIndex() != 0) {
+            EnableDisableButton->setFocus();
+            ui::MessageBeep(ui::MB_ICONINFORMATION);
+            ui::ShowMessageBox(ui::TBoxKind::Information,
+                               "Corvane Serial Terminal is disabled.  Click the Enable button to "
+                               "reopen selected serial port.");
+            return false;
+        }
+        DComPort->setFocus();
+        ui::MessageBeep(ui::MB_ICONINFORMATION);
+        ui::ShowMessageBox(ui::TBoxKind::Information,
+                           "No serial port open.  Please select a port.");
+        return true;
+    }
+    // The light shows while the write waits for the output queue.
+    TXStatus->SetSolid(ColorFromWin(clSkyBlue));
+    TXStatus->repaint();
+    SerialPort.Write(std::string(1, static_cast<char>(Key)));
+    if (Settings[siEchoOn].BoolValue) RxScreen.LogRxBytes(&Key, 1, PauseState == 0);
+    return true;
+}
+
+bool TDebugForm::FormKeyDown(QKeyEvent* Event) {
+    const int Code = VirtualKeyOf(*Event);
+    if (Code == VK_F5) {
+        if (PreferencesForm) {
+            PreferencesForm->show();
+            PreferencesForm->raise();
+        }
+        return true;
+    }
+    if (!SerialPort.IsOpen()) return false;
+    QWidget* Focused = QApplication::focusWidget();
+    if (Focused == ButtonPanel || Focused == Transmitter) return false;
+    if (Code == VK_CONTROL && (Focused == DTRBox || Focused == RTSBox)) return false;
+    Transmitter->setFocus();
+    Transmitter->moveCursor(QTextCursor::End);
+    if ((Code & 0xff) < 32) {
+        // Shift, Ctrl, Backspace and their kind: nothing is sent.
+        setWindowTitle("Ctrl Pressed");
+        return false;
+    }
+    // The character the key produces, as the user's keyboard layout gives it; a key that
+    // produces none sends nothing.
+    const std::optional<unsigned char> Byte = TypedByteOf(*Event);
+    if (!Byte) return true;
+    if (TransmitterKeyPress(*Byte)) Transmitter->insertPlainText(QString(QChar(*Byte)));
+    return true;
+}
+
+bool TDebugForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::FocusIn && Watched == Transmitter) TransmitterEnter();
+    const bool Release = Event->type() == QEvent::KeyRelease;
+    if ((Event->type() != QEvent::KeyPress && !Release) || !Watched->isWidgetType()) return false;
+    auto* Target = static_cast<QWidget*>(Watched);
+    // Only the focused widget's own delivery counts: parents see the event again.
+    if (Target != QApplication::focusWidget() || Target->window() != this) return false;
+    auto* Key = static_cast<QKeyEvent*>(Event);
+    if (Release) {
+        if (!Key->isAutoRepeat()) FormKeyUp(Key->key(), Key->modifiers());
+        return false;
+    }
+    if (FormKeyDown(Key)) return true;
+    if (Target == Transmitter) {
+        const std::optional<unsigned char> Byte = TypedByteOf(*Key);
+        return Byte && !TransmitterKeyPress(*Byte);
+    }
+    // The bottom panel's lists ignore typed characters.
+    if ((Target == DComPort || Target == DBaudRate) && TypedByteOf(*Key)) return true;
+    return false;
+}
+
+void TDebugForm::ControlLineClicked(QCheckBox* Box) {
+    ApplyControlLine(Box);
+    if (QApplication::keyboardModifiers() & Qt::ControlModifier) {
+        // A pulse: the line keeps the clicked state for at least 10 ms, then goes back,
+        // and the box ends as it was.
+        {
+            const QSignalBlocker Quiet(Box);
+            Box->setChecked(!Box->isChecked());
+        }
+        DelayMs(10);
+        ApplyControlLine(Box);
+    }
+}
+
+void TDebugForm::ApplyControlLine(QCheckBox* Box) {
+    if (Box->objectName() == "DTRBox")
+        SerialPort.SetDTR(Box->isChecked());
+    else
+        SerialPort.SetRTS(Box->isChecked());
+}
+
+int64_t TDebugForm::NowMs() const {
+    if (TicksPerMs > 0) return platform::PerformanceCounter() / TicksPerMs;
+    return static_cast<uint32_t>(platform::NowMs());
+}
+
+void TDebugForm::DelayMs(int64_t Milliseconds) const {
+    const int64_t Start = NowMs();
+    while (NowMs() - Start < Milliseconds) platform::Sleep(Milliseconds);
+}
 
 void TDebugForm::EchoOnCheckboxClick() {
     Settings[siEchoOn].BoolValue = EchoOnCheckbox->isChecked();
     SettingsChanged = true;
+}
+
+void TDebugForm::ClearButtonClick() {
+    ClearRxBuffers(true);
+    Transmitter->clear();
 }
 
 void TDebugForm::ResetPause() {
@@ -16,6 +146,63 @@ void TDebugForm::ResetPause() {
     PauseResumeButton->setEnabled(true);
     ClearButton->setEnabled(true);
     PauseBlink = 10;
+}
+
+void TDebugForm::PauseResumeButtonClick() {
+    if (PauseState == 0) {
+        PauseState = 2;
+        ResumePos = RxScreen.StreamPos();
+        ResumeBlock = RxScreen.WriteBlock();
+        ResumeOffset =
+            ResumeBlock ? RxScreen.StreamPos() - (RxScreen.BlockCount() - 1) * RxBlockSize : 0;
+        SetStatusCaption(PausedSuffix);
+        PauseResumeButton->setText("Resume");
+        PauseTimer->start();
+        ClearButton->setEnabled(false);
+        EnableDisableButton->setEnabled(false);
+    } else {
+        PauseState = 1;
+        PauseResumeButton->setText("Resuming");
+        PauseResumeButton->setEnabled(false);
+        EnableDisableButton->setEnabled(SerialPort.IsOpen());
+    }
+}
+
+void TDebugForm::UpdatePause() {
+    if (PauseState == 2) {
+        if (--PauseBlink > 0) return;
+        if (PauseResumeButton->text() == "Resume") {
+            PauseResumeButton->setText("");
+            PauseBlink = 3;
+        } else {
+            PauseResumeButton->setText("Resume");
+            PauseBlink = 10;
+        }
+        return;
+    }
+    // Resuming: at most one block per tick.
+    TRxBlock* Write = RxScreen.WriteBlock();
+    if (ResumeBlock == nullptr) ResumeBlock = FirstBlockInUse(RxScreen);
+    if (ResumeBlock != nullptr) {
+        const int Fill = RxScreen.StreamPos() - (RxScreen.BlockCount() - 1) * RxBlockSize;
+        ResumeCount = ResumeBlock == Write ? Fill - ResumeOffset : RxBlockSize - ResumeOffset;
+        ResumeCount = std::clamp(ResumeCount, 0, RxBlockSize - ResumeOffset);
+        if (ResumeCount > 0)
+            RxScreen.InterpretRxData(ResumeBlock->Data.data() + ResumeOffset, ResumeCount);
+        ResumePos += ResumeCount;
+        ResumeOffset += ResumeCount;
+    }
+    if (ResumeBlock == nullptr || ResumeBlock == Write || ResumeBlock->Next == nullptr) {
+        PauseState = 0;
+        SetStatusCaption("");
+        PauseResumeButton->setText("Pause");
+        PauseResumeButton->setEnabled(SerialPort.IsOpen());
+        ClearButton->setEnabled(SerialPort.IsOpen());
+        PauseTimer->stop();
+    } else {
+        ResumeBlock = ResumeBlock->Next;
+        ResumeOffset = 0;
+    }
 }
 
 void TDebugForm::PreferencesButtonClick() {

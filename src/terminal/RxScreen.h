@@ -37,6 +37,8 @@ public:
     TRxBlock* FirstBlock() const { return RxStream.FirstBlock(); }
     TRxBlock* LastBlock() const { return RxStream.LastBlock(); }
     TRxBlock* WriteBlock() const { return RxStream.WriteBlock(); }
+    TRxBlock* BlockOf(int Pos) const { return RxStream.BlockOf(Pos); }
+    int64_t DroppedBytes() const { return RxStream.DroppedBytes(); }
     TRxBlock* NewRxBlock() { return RxStream.NewRxBlock(); }
     void FreeLastRxBlock() { RxStream.FreeLastRxBlock(); }
     // Logs Count bytes, split where a block fills up; with Interpret, each piece is then
@@ -78,7 +80,8 @@ public:
     TRxPoint SelStart;
     TRxPoint SelEnd;
 
-    // Values that the settings can hold are limited to these.
+    // The numeric settings as used, whatever text they hold: DebugMaxBufSize within
+    // 1..8192, DebugWidth within 1..4096, DebugNumChars within 1..128.
     static int MaxLinesSetting();
     static int PageWidthSetting();
     static int TabSizeSetting();

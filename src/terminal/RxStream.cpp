@@ -46,12 +46,20 @@ TRxBlock* TRxStream::NewRxBlock() {
         ++BlockCount_;
     } else if (ChainLength_ > 0) {
         MoveFirstToEnd();
-        StreamPos_ = std::max(StreamPos_ - RxBlockSize, 0);
+        StreamPos_ -= RxBlockSize;
+        DroppedBytes_ += RxBlockSize;
     } else {
         throw ERxNoMemory();
     }
     WriteBlock_ = LastBlock_;
     return LastBlock_;
+}
+
+TRxBlock* TRxStream::BlockOf(int Pos) const {
+    if (Pos < 0 || Pos / RxBlockSize >= BlockCount_) return nullptr;
+    TRxBlock* Block = LastBlock_;
+    for (int Back = BlockCount_ - 1 - Pos / RxBlockSize; Back > 0; --Back) Block = Block->Prev;
+    return Block;
 }
 
 void TRxStream::FreeLastRxBlock() {

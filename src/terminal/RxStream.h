@@ -40,6 +40,12 @@ public:
     TRxBlock* LastBlock() const { return LastBlock_; }
     TRxBlock* WriteBlock() const { return WriteBlock_; }
 
+    // The block that holds stream position Pos (0 <= Pos < BlockCount * 2048), else nullptr.
+    TRxBlock* BlockOf(int Pos) const;
+    // Bytes by which positions have dropped through reuse of the oldest block, in all; a
+    // position taken earlier is still valid after subtracting the growth of this count.
+    int64_t DroppedBytes() const { return DroppedBytes_; }
+
     // Obtains the block for the byte at StreamPos when it needs one
     // (StreamPos / 2048 >= BlockCount) and makes it WriteBlock; returns WriteBlock.
     // Throws ERxNoMemory when the chain is empty and no block can be allocated.
@@ -64,5 +70,6 @@ private:
     int BlockCount_ = 0;
     int ChainLength_ = 0;
     int StreamPos_ = 0;
+    int64_t DroppedBytes_ = 0;
     TBlockAllocator Allocator_ = nullptr;
 };

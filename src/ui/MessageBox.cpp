@@ -1,5 +1,6 @@
 #include "ui/MessageBox.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace ui {
@@ -19,6 +20,8 @@ TBeepHandler SetBeepHandler(TBeepHandler Handler) {
 
 TBoxAnswer ShowMessageBox(TBoxKind Kind, const std::string& Text, const std::string& Caption) {
     if (BoxHandler) return BoxHandler(Kind, Caption, Text);
+    // Before any window can show it, the message still reaches the user.
+    std::fprintf(stderr, "%s\n", Text.c_str());
     switch (Kind) {
         case TBoxKind::Question: return TBoxAnswer::No;
         case TBoxKind::QuestionCancel: return TBoxAnswer::Cancel;

@@ -116,9 +116,12 @@ private slots:
         F().Transmitter->setFocus();
         QCOMPARE(Screen().SelStart, P(4, 0));
         QCOMPARE(Screen().SelEnd, P(4, 0));
-        // A selection while the transmit pane has the focus is not copied.
+        // A selection while the transmit pane has the focus is not copied. Only the release:
+        // with no port open, the press would type a character and move the focus away.
         Select();
-        Chord(Qt::Key_C, Qt::ControlModifier);
+        QTest::keyRelease(F().windowHandle(), Qt::Key_C, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), F().Transmitter);
         QCOMPARE(Clipboard()->text(), QString("before"));
         QCOMPARE(Screen().SelEnd, P(4, 0));
         // From the bottom panel it is.

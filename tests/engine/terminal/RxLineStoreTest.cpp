@@ -55,6 +55,15 @@ TEST(LineStore, RecyclingAtEveryLimitKeepsTheLinesInOrder) {
         EXPECT_EQ(Trimmed(F.Screen, Row), "line " + std::to_string(30000 - 8192 + Row));
 }
 
+TEST(LineStore, LongRunsOfRecyclingAtASmallLimitKeepTheLinesInOrder) {
+    TScreenFixture F(3, 40);
+    Settings[siDebugMaxBufSize].SetStrValue("5");
+    for (int Block = 0; Block < 10; ++Block) Feed(F.Screen, Lines(Block * 5000, 5000));
+    ASSERT_EQ(F.Screen.LineCount(), 5);
+    for (int Row = 0; Row < 5; ++Row)
+        EXPECT_EQ(Trimmed(F.Screen, Row), "line " + std::to_string(49995 + Row));
+}
+
 struct TLimitCase {
     const char* Setting;
     int PaneRows;

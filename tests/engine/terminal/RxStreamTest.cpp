@@ -50,6 +50,24 @@ TEST(Stream, LoggingPast512BlocksReusesTheFirstBlockForTheLastByte) {
     EXPECT_NE(F.Screen.FirstBlock(), First);
 }
 
+TEST(Stream, PositionsFindTheirBlocksAndTheirDropIsCounted) {
+    TScreenFixture F(20, 40);
+    LogQuietly(F.Screen, 2048 * 3);
+    EXPECT_EQ(F.Screen.BlockOf(0), F.Screen.FirstBlock());
+    EXPECT_EQ(F.Screen.BlockOf(2048 * 3 - 1), F.Screen.WriteBlock());
+    EXPECT_EQ(F.Screen.BlockOf(2048 * 3), nullptr);
+    EXPECT_EQ(F.Screen.DroppedBytes(), 0);
+    F.Screen.ClearRxBuffers(true);
+    EXPECT_EQ(F.Screen.BlockOf(0), nullptr) << "no block since the clear";
+
+    LogQuietly(F.Screen, 2048 * 512 + 5000);
+    EXPECT_EQ(F.Screen.DroppedBytes(), 3 * 2048);
+    EXPECT_EQ(F.Screen.StreamPos(), 2048 * 511 + 904);
+    EXPECT_EQ(F.Screen.BlockOf(0), F.Screen.FirstBlock());
+    const int Pos = 2048 * 300 + 7;
+    EXPECT_EQ(F.Screen.BlockOf(Pos)->Data[7], (Pos + 3 * 2048) % 251);
+}
+
 TEST(Stream, ClearKeepsTheOldBlocksAheadOfTheNewOnes) {
     TScreenFixture F(20, 40);
     LogQuietly(F.Screen, 2048 * 10);

@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The port database ports.conf: one "COMn=value" line per port. The program adds a line
+// with a device identity ("usb:...", "tty:...") for every device it meets the first time
+// and never changes or removes one; a line "COMn=/path" names a tty path by hand. Every
+// line the program did not write, damaged ones included, is written back as it was.
+class PortDatabase {
+public:
+    struct Entry {
+        int Number = 0;
+        std::string Value;  // a device identity, or the path of a manual entry
+        bool Manual = false;
+    };
+
+    explicit PortDatabase(std::string Path) : Path(std::move(Path)) {}
+
+    // Reads the file; a missing file is an empty database. False when it exists but cannot
+    // be read, and then Save never writes over it.
+    bool Load();
+    // The valid lines in file order.
+    const std::vector<Entry>& Entries() const { return Parsed; }
+    // The number of a device; a device met for the first time gets Preferred when that is
+    // free (0 for none), else the lowest free number from 3.
+    int NumberFor(const std::string& Identity, int Preferred);
+    // Writes the file atomically when NumberFor added a line since Load.
+    bool Save();
+
+    static constexpr int MaxNumber = 9999;
+
+private:
+    bool Taken(int Number) const;
+
+    std::string Path;
+    std::vector<std::string> Lines;  // as read, without their "\n"
+    std::vector<Entry> Parsed;
+    std::vector<int> TakenNumbers;  // of every line with a "COMn" key, damaged ones too
+    std::vector<std::string> Added;
+    bool Readable = true;
+    bool Existed = false;
+};
+
+// ConfigFolder() + "/ports.conf", beside the settings file.
+std::string PortDatabasePath();
+
+}  // namespace platform

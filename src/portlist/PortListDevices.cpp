@@ -1,0 +1,71 @@
+// How the Serial Port Search List window learns that ports came or went, shown or hidden.
+#include <QTimer>
+
+#include "portlist/DeviceBroadcast.h"
+#include "portlist/PortListForm.h"
+#include "portlist/PortMetrics.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <QSocketNotifier>
+
+#include "platform/posix/DeviceWatcher.h"
+#endif
+
+void TPortListForm::DeviceChange(int Kind, const std::string& Name) {
+    PortMetrics->DeviceChanged(Kind, Name);
+    if (isVisible()) RefreshGrid(false);
+}
+
+#ifdef _WIN32
+
+bool TPortListForm::nativeEvent(const QByteArray& EventType, void* Message, qintptr* Result) {
+    auto* Msg = static_cast<MSG*>(Message);
+    if (EventType == "windows_generic_MSG" && Msg->message == WM_DEVICECHANGE) {
+        if (auto Change = PortChangeOf(static_cast<uint32_t>(Msg->wParam),
+                                       BroadcastRecordAt(reinterpret_cast<void*>(Msg->lParam))))
+            DeviceChange(Change->Kind, Change->Name);
+    }
+    return QDialog::nativeEvent(EventType, Message, Result);
+}
+
+void TPortListForm::StartDeviceWatch() {
+    // The window must have a native handle to receive the broadcasts while hidden.
+    winId();
+}
+
+#else
+
+namespace {
+// Device nodes get their permissions a moment after they appear.
+constexpr int SettleMs = 250;
+// Covers what the watch misses, such as a link whose target vanished.
+constexpr int PeriodicRescanMs = 3000;
+}  // namespace
+
+void TPortListForm::StartDeviceWatch() {
+    Watcher =
+        std::make_unique<platform::DeviceWatcher>(platform::PresentPortIDs, platform::PortFolders);
+    auto* Settle = new QTimer(this);
+    Settle->setSingleShot(true);
+    Settle->setInterval(SettleMs);
+    connect(Settle, &QTimer::timeout, this, [this] { RescanDevices(); });
+    if (Watcher->Fd() >= 0) {
+        auto* Notifier = new QSocketNotifier(Watcher->Fd(), QSocketNotifier::Read, this);
+        connect(Notifier, &QSocketNotifier::activated, this, [this, Settle] {
+            if (Watcher->DrainEvents() && !Settle->isActive()) Settle->start();
+        });
+    }
+    auto* Periodic = new QTimer(this);
+    Periodic->setInterval(PeriodicRescanMs);
+    connect(Periodic, &QTimer::timeout, this, [this] { RescanDevices(); });
+    Periodic->start();
+}
+
+void TPortListForm::RescanDevices() {
+    for (const platform::DeviceChange& Change : Watcher->Rescan())
+        DeviceChange(Change.Kind, Change.PortID);
+}
+
+#endif

@@ -1,0 +1,32 @@
+#include "portlist/RuleHistory.h"
+
+#include <utility>
+
+#include "portlist/PortMetrics.h"
+
+void TRuleHistory::RecordUndo() {
+    RulesModified = true;
+    UndoRules = Metrics.GetRules();
+    RedoRules.clear();
+}
+
+bool TRuleHistory::Undo() {
+    if (UndoRules.empty()) return false;
+    RulesModified = true;
+    RedoRules = Metrics.GetRules();
+    Metrics.SetRules(std::exchange(UndoRules, std::string()));
+    return true;
+}
+
+bool TRuleHistory::Redo() {
+    if (RedoRules.empty()) return false;
+    RulesModified = true;
+    UndoRules = Metrics.GetRules();
+    Metrics.SetRules(std::exchange(RedoRules, std::string()));
+    return true;
+}
+
+void TRuleHistory::AcceptRules() {
+    Metrics.SaveRules();
+    RulesModified = false;
+}

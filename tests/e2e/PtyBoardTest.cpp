@@ -1,0 +1,131 @@
+// The terminal with its real port, port list and device watching, against a board that a
+// pseudo-terminal plays.
+#include <sys/file.h>
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <fstream>
+
+#include "App.h"
+#include "PtyBoard.h"
+#include "serial/Serial.h"
+#include "settings/Global.h"
+#include "terminal/Debug.h"
+#include "ui/MessageBox.h"
+
+class PtyBoardTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> Config;
+    std::unique_ptr<TPtyBoard> Board;
+    std::vector<std::string> Boxes;
+
+    std::string Folder() const { return Config->path().toStdString(); }
+    void Start() {
+        StartModules();
+        Settings[siDebugComPort].SetStrValue("COM20");
+        CreateWindows();
+        ui::SetMessageBoxHandler([this](ui::TBoxKind, const std::string&, const std::string& T) {
+            Boxes.push_back(T);
+            return ui::TBoxAnswer::Ok;
+        });
+        DebugForm->FormShow();
+    }
+    std::string Row(int R) const {
+        auto Text = DebugForm->RxScreen.RowText(R);
+        return std::string(Text.substr(0, Text.find_last_not_of(' ') + 1));
+    }
+    QString Caption() const { return DebugForm->windowTitle(); }
+
+private slots:
+    void init() {
+        Config = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", Config->path().toLocal8Bit());
+        const std::string Settings = Folder() + "/CorvaneInc/RovuvaZarazazo";
+        QDir().mkpath(QString::fromStdString(Settings));
+        std::ofstream(Settings + "/ports.conf") << "COM20=" << Folder() << "/board\n";
+        Board = std::make_unique<TPtyBoard>(Folder() + "/board");
+        Boxes.clear();
+    }
+    void cleanup() {
+        DebugForm->close();
+        DestroyWindows();
+        StopModules();
+        Board.reset();
+    }
+
+    void theStoredPortOpensAtStartAndShowsWhatTheBoardSends() {
+        Start();
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM20)"));
+        QCOMPARE(DebugForm->DComPort->currentText(), QString("COM20"));
+        Board->Send("boot v1.2\r\n");
+        Board->Send(
+            std::string("\x0c"
+                        "ready\t!",
+                        8));
+        // CR LF leaves a blank row between; 12 clears from the cursor row down.
+        QTRY_COMPARE(Row(2), std::string("ready   !"));
+        QCOMPARE(Row(0), std::string("boot v1.2"));
+        QVERIFY(Boxes.empty());
+    }
+
+    void anUnpluggedBoardGoesIdleAndReopensWhenItReturns() {
+        Start();
+        QTRY_VERIFY(DebugForm->ThreadRunning);
+        Board->Unplug();
+        QTRY_COMPARE(Caption(), QString("Corvane Serial Terminal"));
+        QVERIFY(!SerialPort.IsOpen());
+        QCOMPARE(DebugForm->DComPort->currentText(), QString("NONE"));
+        QCOMPARE(Settings[siDebugComPort].StrValue, std::string("COM20"));
+        QVERIFY(!DebugForm->ThreadRunning);
+        Board->PlugIn();
+        QTRY_COMPARE(Caption(), QString("Corvane Serial Terminal - (COM20)"));
+        QVERIFY(SerialPort.IsOpen());
+        Board->Send("again");
+        QTRY_COMPARE(Row(0), std::string("again"));
+        QVERIFY2(Boxes.empty(), Boxes.empty() ? "" : Boxes[0].c_str());
+    }
+
+    void aPortHeldByAnotherProgramAtStartIsDisabledAfterTheBox() {
+        int Holder = open(Board->DevicePath().c_str(), O_RDWR | O_NOCTTY);
+        QVERIFY(Holder >= 0);
+        QCOMPARE(flock(Holder, LOCK_EX | LOCK_NB), 0);
+        Start();
+        QCOMPARE(Boxes.size(), size_t(1));
+        QVERIFY(QString::fromStdString(Boxes[0]).startsWith("Could not open port: COM20."));
+        QVERIFY(!SerialPort.IsOpen());
+        QCOMPARE(Caption(),
+                 QString("Corvane Serial Terminal - [Disabled. Click Enable button to continue.]"));
+        close(Holder);
+        DebugForm->EnableDisableButtonClick();
+        QVERIFY(SerialPort.IsOpen());
+    }
+
+    void aBaudRateChoiceReconfiguresTheOpenPort() {
+        Start();
+        QVERIFY(SerialPort.IsOpen());
+        DebugForm->DBaudRate->setCurrentIndex(DebugForm->DBaudRate->findText("57600"));
+        DebugForm->SerialConfigChange();
+        QVERIFY(SerialPort.IsOpen());
+        int Probe = open(Board->DevicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        termios Now{};
+        tcgetattr(Probe, &Now);
+        close(Probe);
+        QCOMPARE(cfgetospeed(&Now), speed_t(B57600));
+        Board->Send("still here");
+        QTRY_COMPARE(Row(0), std::string("still here"));
+    }
+
+    void disableAndEnableReopenTheSamePort() {
+        Start();
+        DebugForm->EnableDisableButtonClick();
+        QVERIFY(!SerialPort.IsOpen());
+        DebugForm->EnableDisableButtonClick();
+        QVERIFY(SerialPort.IsOpen());
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM20)"));
+        Board->Send("x");
+        QTRY_COMPARE(Row(0), std::string("x"));
+    }
+};
+
+QTEST_MAIN(PtyBoardTest)
+#include "PtyBoardTest.moc"

@@ -1,0 +1,223 @@
+// Typing into the terminal, with the bytes checked at the far end of a pseudo-terminal.
+#include <QTemporaryDir>
+#include <QtTest>
+#include <fstream>
+
+#include "App.h"
+#include "PtyBoard.h"
+#include "serial/Serial.h"
+#include "settings/Global.h"
+#include "settings/Prefs.h"
+#include "terminal/Debug.h"
+#include "ui/MessageBox.h"
+
+class TransmitTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> Config;
+    std::unique_ptr<TPtyBoard> Board;
+    std::vector<std::string> Boxes;
+    std::vector<unsigned> Beeps;
+
+    void Start(const std::string& Port) {
+        StartModules();
+        Settings[siDebugComPort].SetStrValue(Port);
+        CreateWindows();
+        ui::SetMessageBoxHandler([this](ui::TBoxKind, const std::string&, const std::string& T) {
+            Boxes.push_back(T);
+            return ui::TBoxAnswer::Ok;
+        });
+        ui::SetBeepHandler([this](unsigned Type) { Beeps.push_back(Type); });
+        DebugForm->FormShow();
+        QApplication::setActiveWindow(DebugForm);
+        QVERIFY(QTest::qWaitForWindowActive(DebugForm));
+    }
+    // Presses a key on whatever has the focus, as the keyboard does.
+    void Press(Qt::Key Key, Qt::KeyboardModifiers Mods = {}, const QString& Text = {}) {
+        QWidget* Target = QApplication::focusWidget();
+        QKeyEvent Down(QEvent::KeyPress, Key, Mods, Text);
+        QApplication::sendEvent(Target, &Down);
+        QKeyEvent Up(QEvent::KeyRelease, Key, Mods, Text);
+        QApplication::sendEvent(QApplication::focusWidget(), &Up);
+    }
+    std::string Row(int R) const {
+        auto Text = DebugForm->RxScreen.RowText(R);
+        return std::string(Text.substr(0, Text.find_last_not_of(' ') + 1));
+    }
+    std::string Received() {
+        QTest::qWait(50);
+        return Board->Received();
+    }
+
+private slots:
+    void init() {
+        Config = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", Config->path().toLocal8Bit());
+        const std::string Folder = Config->path().toStdString();
+        QDir().mkpath(Config->path() + "/CorvaneInc/RovuvaZarazazo");
+        std::ofstream(Folder + "/CorvaneInc/RovuvaZarazazo/ports.conf")
+            << "COM20=" << Folder << "/board\n";
+        Board = std::make_unique<TPtyBoard>(Folder + "/board");
+        Boxes.clear();
+        Beeps.clear();
+    }
+    void cleanup() {
+        DebugForm->close();
+        DestroyWindows();
+        StopModules();
+        Board.reset();
+    }
+
+    void keysOnAButtonSendTheCharactersTheyProduce() {
+        Start("COM20");
+        Settings[siEchoOn].BoolValue = false;
+        DebugForm->ClearButton->setFocus();
+        Press(Qt::Key_A, {}, "a");
+        QCOMPARE(QApplication::focusWidget(), DebugForm->Transmitter);
+        QCOMPARE(DebugForm->Transmitter->toPlainText(), QString("a"));
+        DebugForm->ClearButton->setFocus();
+        Press(Qt::Key_A, Qt::ShiftModifier, "A");
+        DebugForm->PreferencesButton->setFocus();
+        Press(Qt::Key_Question, Qt::ShiftModifier, "?");
+        DebugForm->ClearButton->setFocus();
+        Press(Qt::Key_F2);
+        DebugForm->ClearButton->setFocus();
+        Press(Qt::Key_Left);
+        const std::string Got = Received();
+        QVERIFY2(Got == "aA?", Got.c_str());
+        QCOMPARE(DebugForm->Transmitter->toPlainText(), QString("aA?"));
+    }
+
+    void shiftOnAButtonSetsTheCaptionAndSendsNothing() {
+        Start("COM20");
+        DebugForm->ClearButton->setFocus();
+        Press(Qt::Key_Shift, Qt::ShiftModifier);
+        QCOMPARE(DebugForm->windowTitle(), QString("Ctrl Pressed"));
+        QCOMPARE(QApplication::focusWidget(), DebugForm->Transmitter);
+        QCOMPARE(Received(), std::string());
+    }
+
+    void typingSendsEachCharacterAtOnceAndEnterAlone() {
+        Start("COM20");
+        DebugForm->Transmitter->setFocus();
+        Press(Qt::Key_H, {}, "h");
+        QCOMPARE(Received(), std::string("h"));
+        Press(Qt::Key_I, {}, "i");
+        Press(Qt::Key_Return, {}, "\r");
+        Press(Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
+        Press(Qt::Key_Backspace, {}, "\b");
+        QCOMPARE(Received(), std::string("hi\r\x03\b"));
+        // Echo is on by default: the pane shows what was typed.
+        QCOMPARE(Row(0), std::string("hi"));
+    }
+
+    void typingWithNoPortBeepsAndKeepsTheLetter() {
+        Start("NONE");
+        DebugForm->Transmitter->setFocus();
+        Press(Qt::Key_Q, {}, "q");
+        QCOMPARE(Boxes, std::vector<std::string>{"No serial port open.  Please select a port."});
+        QCOMPARE(Beeps, std::vector<unsigned>{ui::MB_ICONINFORMATION});
+        QCOMPARE(QApplication::focusWidget(), DebugForm->DComPort);
+        QCOMPARE(DebugForm->Transmitter->toPlainText(), QString("q"));
+    }
+
+    void typingWhileDisabledBeepsAndAddsNothing() {
+        Start("COM20");
+        DebugForm->DisablePort();
+        DebugForm->Transmitter->setFocus();
+        Press(Qt::Key_Q, {}, "q");
+        QCOMPARE(Boxes, std::vector<std::string>{"Corvane Serial Terminal is disabled.  Click the "
+                                                 "Enable button to reopen selected serial port."});
+        QCOMPARE(Beeps, std::vector<unsigned>{ui::MB_ICONINFORMATION});
+        QCOMPARE(QApplication::focusWidget(), DebugForm->EnableDisableButton);
+        QCOMPARE(DebugForm->Transmitter->toPlainText(), QString());
+    }
+
+    void echoWhilePausedIsSentAtOnceAndShownByTheReplay() {
+        Start("COM20");
+        DebugForm->PauseResumeButtonClick();
+        QCOMPARE(DebugForm->windowTitle(),
+                 QString("Corvane Serial Terminal - [Paused.  Click Resume button to continue.]"));
+        QVERIFY(!DebugForm->ClearButton->isEnabled());
+        DebugForm->Transmitter->setFocus();
+        Press(Qt::Key_O, {}, "o");
+        Press(Qt::Key_K, {}, "k");
+        QCOMPARE(Received(), std::string("ok"));
+        QCOMPARE(Row(0), std::string());
+        DebugForm->PauseResumeButtonClick();
+        QCOMPARE(DebugForm->PauseResumeButton->text(), QString("Resuming"));
+        QTRY_COMPARE(Row(0), std::string("ok"));
+        QTRY_COMPARE(DebugForm->PauseResumeButton->text(), QString("Pause"));
+        QCOMPARE(DebugForm->windowTitle(), QString("Corvane Serial Terminal"));
+        QVERIFY(DebugForm->ClearButton->isEnabled());
+    }
+
+    void aPauseAcrossSeveralBlocksReplaysEverythingInOrder() {
+        Start("COM20");
+        DebugForm->PauseResumeButtonClick();
+        std::string Sent;
+        for (int I = 0; I < 200; ++I) Sent += "line " + std::to_string(I) + " of the long text\r";
+        QVERIFY(Sent.size() > 2 * 2048);
+        Board->Send(Sent);
+        QTRY_COMPARE(DebugForm->RxScreen.StreamPos(), int(Sent.size()));
+        QCOMPARE(Row(0), std::string());
+        DebugForm->PauseResumeButtonClick();
+        QTRY_COMPARE_WITH_TIMEOUT(DebugForm->PauseState, uint8_t(0), 5000);
+        for (int I = 0; I < 200; ++I)
+            QCOMPARE(Row(I), "line " + std::to_string(I) + " of the long text");
+    }
+
+    void theClearButtonEmptiesBothPanes() {
+        Start("COM20");
+        Board->Send("some text");
+        QTRY_COMPARE(Row(0), std::string("some text"));
+        DebugForm->Transmitter->setPlainText("typed");
+        DebugForm->ClearButton->click();
+        QCOMPARE(Row(0), std::string());
+        QCOMPARE(DebugForm->RxScreen.StreamPos(), 0);
+        QCOMPARE(DebugForm->Transmitter->toPlainText(), QString());
+    }
+
+    void f5ShowsPreferencesAndTheTerminalStaysUsable() {
+        Start("NONE");
+        DebugForm->ClearButton->setFocus();
+        Press(Qt::Key_F5);
+        QVERIFY(PreferencesForm->isVisible());
+        QVERIFY(!PreferencesForm->isModal());
+        DebugForm->DComPort->setCurrentIndex(DebugForm->DComPort->findText("COM20"));
+        DebugForm->DComPortChange();
+        QVERIFY(SerialPort.IsOpen());
+        PreferencesForm->close();
+    }
+
+    void pauseEndsOnPortChangeDeactivationAndDisable() {
+        Start("COM20");
+        DebugForm->PauseResumeButtonClick();
+        DebugForm->AppDeactivated();
+        QCOMPARE(DebugForm->PauseState, uint8_t(0));
+        QCOMPARE(DebugForm->PauseResumeButton->text(), QString("Pause"));
+        DebugForm->EnableDisableButtonClick();
+        QVERIFY(SerialPort.IsOpen());
+        DebugForm->PauseResumeButtonClick();
+        DebugForm->PauseResumeButtonClick();    // resuming
+        DebugForm->EnableDisableButtonClick();  // Disable while resuming
+        QCOMPARE(DebugForm->PauseState, uint8_t(0));
+        QVERIFY(!DebugForm->PauseTimer->isActive());
+        DebugForm->EnableDisableButtonClick();
+        DebugForm->PauseResumeButtonClick();
+        DebugForm->DComPort->setCurrentIndex(0);
+        DebugForm->DComPortChange();
+        QCOMPARE(DebugForm->PauseState, uint8_t(0));
+    }
+
+    void removalWhilePausedEndsThePause() {
+        Start("COM20");
+        DebugForm->PauseResumeButtonClick();
+        Board->Unplug();
+        QTRY_VERIFY(!SerialPort.IsOpen());
+        QCOMPARE(DebugForm->PauseState, uint8_t(0));
+        QCOMPARE(DebugForm->PauseResumeButton->text(), QString("Pause"));
+    }
+};
+
+QTEST_MAIN(TransmitTest)
+#include "TransmitTest.moc"

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "FakePorts.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(PortMetrics, StartsWithIncludeAllAndScansOnce) {
+    auto Ports = FakePorts({"USB Serial Port (COM7)"});
+    auto Metrics = MakeMetrics(Ports);
+    EXPECT_EQ(Ports->Scans, 1);
+    EXPECT_EQ(Metrics->GetRules(), "+*");
+    EXPECT_EQ(ListOf(*Metrics), (Lines{"COM7 'USB Serial Port' present included by default"}));
+}
+
+TEST(PortMetrics, EveryRefreshAsksTheScannerAgain) {
+    auto Ports = FakePorts({"USB Serial Port (COM7)"});
+    auto Metrics = MakeMetrics(Ports);
+    Ports->Names = {"Communications Port (COM1)"};
+    Metrics->Refresh();
+    EXPECT_EQ(Ports->Scans, 2);
+    EXPECT_EQ(Metrics->PresentNames(), (Lines{"Communications Port (COM1)"}));
+    EXPECT_EQ(ListOf(*Metrics), (Lines{"COM1 'Communications Port' present included by default"}));
+}
+
+TEST(PortMetrics, ScanErrorPassesOnAndKeepsTheLastList) {
+    auto Ports = FakePorts({"USB Serial Port (COM7)"});
+    auto Metrics = MakeMetrics(Ports);
+    Ports->Error = "Error receiving PortsGUID.  Error is unknown.";
+    try {
+        Metrics->Refresh();
+        FAIL() << "no error";
+    } catch (const std::runtime_error& Error) {
+        EXPECT_STREQ(Error.what(), "Error receiving PortsGUID.  Error is unknown.");
+    }
+    EXPECT_TRUE(Metrics->PresentNames().empty());
+    EXPECT_EQ(Metrics->Count(), 1);
+    EXPECT_THROW(Metrics->DeviceChanged(dcArrived, "COM7"), std::runtime_error);
+
+    Ports->Error.clear();
+    Ports->Names = {};
+    Metrics->Refresh();
+    EXPECT_EQ(Metrics->Count(), 0);
+}
+
+TEST(PortMetrics, StartFailsWithTheScanError) {
+    auto Ports = FakePorts({});
+    Ports->Error = "Could not create device info list for PortGUID index 0!";
+    EXPECT_THROW(MakeMetrics(Ports), std::runtime_error);
+}
+
+TEST(PortMetrics, LoadAndSaveRulesThroughTheEvents) {
+    auto Metrics = MakeMetrics(FakePorts({}));
+    // Without handlers nothing happens.
+    Metrics->SetRules("-*");
+    Metrics->LoadRules(false);
+    Metrics->SaveRules();
+    EXPECT_EQ(Metrics->GetRules(), "-*");
+
+    std::string Stored = "+*,(4),-*Bluetooth*";
+    std::vector<bool> Asked;
+    Metrics->SetRulesSource([&](TPortMetrics* Sender, bool Which, std::string& Text) {
+        EXPECT_EQ(Sender, Metrics.get());
+        Asked.push_back(Which);
+        Text = Which ? "+*,-*Bluetooth*,-* BT *" : Stored;
+    });
+    EXPECT_EQ(Asked, (std::vector<bool>{false}));  // loaded at once
+    EXPECT_EQ(Metrics->GetRules(), "+*,(4),-*Bluetooth*");
+
+    Metrics->OnSaveRules = [&](TPortMetrics* Sender, const std::string& Text) {
+        EXPECT_EQ(Sender, Metrics.get());
+        Stored = Text;
+    };
+    Metrics->SetRules("-*, +3");
+    Metrics->SaveRules();
+    EXPECT_EQ(Stored, "-*,+3");
+    Metrics->LoadRules(true);
+    EXPECT_EQ(Metrics->GetRules(), "+*,-*Bluetooth*,-* BT *");
+    Metrics->LoadRules(false);
+    EXPECT_EQ(Metrics->GetRules(), "-*,+3");
+}
+
+TEST(PortMetrics, DeviceChangedRescansThenTellsThePortId) {
+    auto Ports = FakePorts({});
+    auto Metrics = MakeMetrics(Ports);
+    Metrics->SetRules("+*,+5");
+    std::vector<std::string> Told;
+    Metrics->OnPortChange = [&](TPortMetrics* Sender, int Kind, const std::string& PortID) {
+        EXPECT_EQ(Sender, Metrics.get());
+        // The list is already rebuilt when the handler runs.
+        Told.push_back(std::to_string(Kind) + " " + PortID + " " + ListOf(*Sender).front());
+    };
+    Ports->Names = {"USB Serial Port (COM5)"};
+    Metrics->DeviceChanged(dcArrived, "com5");
+    Ports->Names = {};
+    Metrics->DeviceChanged(dcRemoved, "COM5");
+    EXPECT_EQ(Told, (Lines{"0 COM5 COM5 'USB Serial Port' present included by 1",
+                           "1 COM5 COM5 '<port unknown>' absent included by 1"}));
+    Metrics->OnPortChange = nullptr;
+    Metrics->DeviceChanged(dcArrived, "COM5");  // an event not set is skipped
+    EXPECT_EQ(Ports->Scans, 4);
+}
+
+TEST(PortMetrics, RulesChangeNothingUntilTheListIsBuilt) {
+    auto Metrics = MakeMetrics(FakePorts({"USB Serial Port (COM7)"}));
+    Metrics->SetRules("-*");
+    EXPECT_EQ(ListOf(*Metrics), (Lines{"COM7 'USB Serial Port' present included by default"}));
+    Metrics->BuildList();
+    EXPECT_EQ(ListOf(*Metrics), (Lines{"COM7 'USB Serial Port' present excluded by default"}));
+}
+
+TEST(PortMetrics, SingleInstanceIsCreatedAndFreed) {
+    auto Ports = FakePorts({"USB Serial Port (COM7)"});
+    CreatePortMetrics(std::make_unique<TFakeScanner>(Ports));
+    ASSERT_NE(PortMetrics, nullptr);
+    EXPECT_EQ(Ports->Scans, 1);
+    EXPECT_EQ(PortMetrics->GetRules(), "+*");
+    EXPECT_EQ(PortMetrics->Count(), 1);
+    FreePortMetrics();
+    EXPECT_EQ(PortMetrics, nullptr);
+}
+
+}  // namespace

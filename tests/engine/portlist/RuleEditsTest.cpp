@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include "FakePorts.h"
+#include "portlist/RuleHistory.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Three present ports and an absent one; the entries are checked in SetUp.
+class RuleEdits : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Metrics = MakeMetrics(FakePorts(
+            {"Generic BT Serial (COM5)", "Communications Port (COM1)", "USB Serial Port (COM7)"}));
+        Metrics->SetRules("+*,(-1),+9,-*Bluetooth*,-* BT *");
+        Metrics->Refresh();
+        ASSERT_EQ(ListOf(*Metrics), (Lines{
+                                        "COM1 'Communications Port' present excluded by 1",
+                                        "COM5 'Generic BT Serial' present excluded by 4",
+                                        "COM7 'USB Serial Port' present included by default",
+                                        "COM9 '<port unknown>' absent included by 2",
+                                    }));
+    }
+    std::unique_ptr<TPortMetrics> Metrics;
+};
+
+TEST_F(RuleEdits, IncludeAndExcludePort) {
+    Metrics->ExcludePort(2);
+    EXPECT_EQ(Metrics->GetRules(), "+*,(-1),+9,-7,-*Bluetooth*,-* BT *");
+    Metrics->Refresh();
+    Metrics->IncludePort(1);  // the description rule's port gets its own rule
+    EXPECT_EQ(Metrics->GetRules(), "+*,(-1),+9,-7,+5,-*Bluetooth*,-* BT *");
+    Metrics->Refresh();
+    // The new rule is last in the list until the list is next put in normal order.
+    EXPECT_EQ(ListOf(*Metrics)[1], "COM5 'Generic BT Serial' present included by 6");
+}
+
+TEST_F(RuleEdits, IncludePortGivesAnExistingSortRuleItsSign) {
+    Metrics->SetRules("+*,(7)");
+    Metrics->Refresh();
+    ASSERT_EQ(Metrics->PortText(0, pfPortID), "COM7");
+    Metrics->ExcludePort(0);
+    EXPECT_EQ(Metrics->GetRules(), "+*,(-7)");
+}
+
+TEST_F(RuleEdits, ReIncludeDropsTheSignOfASortRuleOrThePortIdRule) {
+    Metrics->ReIncludePort(0);  // '(-1)' keeps its place as '(1)'
+    EXPECT_EQ(Metrics->GetRules(), "+*,(1),+9,-*Bluetooth*,-* BT *");
+    Metrics->SetRules("+*,-5,-*Bluetooth*");
+    Metrics->Refresh();
+    ASSERT_EQ(ListOf(*Metrics)[0], "COM5 'Generic BT Serial' present excluded by 1");
+    Metrics->ReExcludePort(0);
+    EXPECT_EQ(Metrics->GetRules(), "+*,-*Bluetooth*");
+    Metrics->Refresh();
+    EXPECT_EQ(ListOf(*Metrics)[0], "COM5 'Generic BT Serial' present included by default");
+    // Not decided by a Port ID rule: nothing changes.
+    Metrics->ReIncludePort(0);
+    EXPECT_EQ(Metrics->GetRules(), "+*,-*Bluetooth*");
+}
+
+TEST_F(RuleEdits, RemovePortRuleOfAnAbsentPort) {
+    Metrics->RemovePortRule(3);
+    EXPECT_EQ(Metrics->GetRules(), "+*,(-1),-*Bluetooth*,-* BT *");
+    Metrics->SetRules("+*,(+9)");
+    Metrics->Refresh();
+    ASSERT_EQ(Metrics->PortText(0, pfPortID), "COM9");
+    Metrics->RemovePortRule(0);  // the sort rule goes as a whole
+    EXPECT_EQ(Metrics->GetRules(), "+*");
+    Metrics->Refresh();
+    EXPECT_EQ(Metrics->Count(), 3);
+}
+
+TEST_F(RuleEdits, DescriptionRules) {
+    Metrics->FilterPortsByDescription("-USB Serial Port");
+    EXPECT_EQ(Metrics->GetRules(), "+*,(-1),+9,-*Bluetooth*,-* BT *,-USB Serial Port");
+    Metrics->Refresh();
+    EXPECT_EQ(ListOf(*Metrics)[2], "COM7 'USB Serial Port' present excluded by 5");
+
+    Metrics->EditPortDescriptionRule(2, "+*USB*");  // keeps its place
+    EXPECT_EQ(Metrics->GetRules(), "+*,(-1),+9,-*Bluetooth*,-* BT *,+*USB*");
+    Metrics->Refresh();
+    Metrics->EditPortDescriptionRule(1, "- *BT*");
+    EXPECT_EQ(Metrics->GetRules(), "+*,(-1),+9,-*Bluetooth*,-*BT*,+*USB*");
+    Metrics->Refresh();
+
+    Metrics->RemovePortDescriptionRule(1);
+    EXPECT_EQ(Metrics->GetRules(), "+*,(-1),+9,-*Bluetooth*,+*USB*");
+    Metrics->Refresh();
+    EXPECT_EQ(ListOf(*Metrics)[1], "COM5 'Generic BT Serial' present included by default");
+
+    // A port decided by the default gets a new rule at the end.
+    Metrics->EditPortDescriptionRule(1, "-Generic*");
+    EXPECT_EQ(Metrics->GetRules(), "+*,(-1),+9,-*Bluetooth*,+*USB*,-Generic*");
+}
+
+TEST_F(RuleEdits, DefaultsAndClear) {
+    Metrics->SetRules("-*,(4),(+7),-1,+*Serial*");
+    Metrics->IncludeAllPortsByDefault();
+    EXPECT_EQ(Metrics->GetRules(), "+*,(4),(7)");
+    Metrics->ExcludeAllPortsByDefault();
+    EXPECT_EQ(Metrics->GetRules(), "-*,(4),(7)");
+    Metrics->ClearAllRules();
+    EXPECT_EQ(Metrics->GetRules(), "+*");
+    Metrics->ExcludeAllPortsByDefault();
+    EXPECT_EQ(Metrics->GetRules(), "-*");
+}
+
+TEST_F(RuleEdits, ReorderPutsEveryRowUnderASortRule) {
+    Metrics->Reorder({"COM9", "COM7", "COM5", "COM1"});
+    EXPECT_EQ(Metrics->GetRules(), "+*,(+9),(7),(5),(-1),-*Bluetooth*,-* BT *");
+    Metrics->Refresh();
+    EXPECT_EQ(ListOf(*Metrics), (Lines{
+                                    "COM9 '<port unknown>' absent included by 1",
+                                    "COM7 'USB Serial Port' present included by default",
+                                    "COM5 'Generic BT Serial' present excluded by 6",
+                                    "COM1 'Communications Port' present excluded by 4",
+                                }));
+}
+
+TEST_F(RuleEdits, RestoreDefaultsLoadsTheDefaultRules) {
+    std::vector<bool> Asked;
+    Metrics->OnLoadRules = [&](TPortMetrics* Sender, bool Which, std::string& Text) {
+        EXPECT_EQ(Sender, Metrics.get());
+        Asked.push_back(Which);
+        Text = Which ? "+*,-*Bluetooth*,-* BT *" : "-*";
+    };
+    Metrics->RestoreDefaults();
+    EXPECT_EQ(Metrics->GetRules(), "+*,-*Bluetooth*,-* BT *");
+    EXPECT_EQ(Asked, (std::vector<bool>{true}));
+}
+
+TEST_F(RuleEdits, ReplaceAndDeleteSingleRulesNormalize) {
+    Metrics->ReplaceRule(2, "( 3");
+    EXPECT_EQ(Metrics->GetRules(), "+*,(-1),(3),-*Bluetooth*,-* BT *");
+    Metrics->ReplaceRule(3, "nonsense");  // an invalid item is lost
+    EXPECT_EQ(Metrics->GetRules(), "+*,(-1),(3),-* BT *");
+    Metrics->DeleteRule(0);  // the default rule stays
+    Metrics->DeleteRule(9);
+    EXPECT_EQ(Metrics->GetRules(), "+*,(-1),(3),-* BT *");
+    Metrics->ReplaceRule(1, "-3");  // merges into the sort rule for COM3
+    EXPECT_EQ(Metrics->GetRules(), "+*,(-3),-* BT *");
+}
+
+TEST_F(RuleEdits, EditsOutsideTheListChangeNothing) {
+    const std::string Before = Metrics->GetRules();
+    for (int Index : {-1, 4}) {
+        Metrics->IncludePort(Index);
+        Metrics->ExcludePort(Index);
+        Metrics->ReIncludePort(Index);
+        Metrics->RemovePortRule(Index);
+        Metrics->RemovePortDescriptionRule(Index);
+    }
+    EXPECT_EQ(Metrics->GetRules(), Before);
+}
+
+TEST_F(RuleEdits, UndoAndRedoToggleBetweenTheLastTwoRuleSets) {
+    TRuleHistory History(*Metrics);
+    EXPECT_FALSE(History.Undo());
+    EXPECT_FALSE(History.Redo());
+    EXPECT_FALSE(History.RulesModified);
+
+    const std::string Original = Metrics->GetRules();
+    History.RecordUndo();
+    Metrics->ExcludePort(2);
+    const std::string Edited = Metrics->GetRules();
+    EXPECT_TRUE(History.RulesModified);
+    EXPECT_EQ(History.UndoRules, Original);
+    EXPECT_EQ(History.RedoRules, "");
+
+    EXPECT_TRUE(History.Undo());
+    EXPECT_EQ(Metrics->GetRules(), Original);
+    EXPECT_EQ(History.UndoRules, "");
+    EXPECT_EQ(History.RedoRules, Edited);
+    EXPECT_FALSE(History.Undo());
+
+    EXPECT_TRUE(History.Redo());
+    EXPECT_EQ(Metrics->GetRules(), Edited);
+    EXPECT_EQ(History.UndoRules, Original);
+    EXPECT_EQ(History.RedoRules, "");
+    EXPECT_FALSE(History.Redo());
+
+    // A new edit after an undo drops the redo.
+    EXPECT_TRUE(History.Undo());
+    History.RecordUndo();
+    Metrics->ClearAllRules();
+    EXPECT_EQ(History.UndoRules, Original);
+    EXPECT_EQ(History.RedoRules, "");
+    EXPECT_TRUE(History.Undo());
+    EXPECT_EQ(Metrics->GetRules(), Original);
+}
+
+TEST_F(RuleEdits, AcceptRulesSavesAndClearsModified) {
+    TRuleHistory History(*Metrics);
+    std::vector<std::string> Saved;
+    Metrics->OnSaveRules = [&](TPortMetrics*, const std::string& Text) { Saved.push_back(Text); };
+    History.RecordUndo();
+    Metrics->ClearAllRules();
+    History.AcceptRules();
+    EXPECT_EQ(Saved, (std::vector<std::string>{"+*"}));
+    EXPECT_FALSE(History.RulesModified);
+    EXPECT_EQ(History.UndoRules, "+*,(-1),+9,-*Bluetooth*,-* BT *");  // the history stays
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// The terminal window's connection control and receive thread over a fake port.
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "App.h"
+#include "FakeScanner.h"
+#include "LineDevice.h"
+#include "portlist/PortMetrics.h"
+#include "serial/Serial.h"
+#include "settings/Global.h"
+#include "terminal/Debug.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+QColor Sky() {
+    return ColorFromWin(clSkyBlue);
+}
+QColor Blue() {
+    return ColorFromWin(clBlue);
+}
+
+}  // namespace
+
+class ConnectionTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir Config;
+    std::vector<std::string> Present;
+    TLineDevice* Device = nullptr;
+    std::vector<std::string> Boxes;
+
+    void Start(const std::string& Port) {
+        StartModules();
+        FreePortMetrics();
+        CreatePortMetrics(std::make_unique<TFakeScanner>(&Present));
+        auto Fake = std::make_unique<TLineDevice>();
+        Device = Fake.get();
+        SerialPort.ReplaceDevice(std::move(Fake));
+        Settings[siDebugComPort].SetStrValue(Port);
+        CreateWindows();
+        ui::SetMessageBoxHandler([this](ui::TBoxKind, const std::string&, const std::string& T) {
+            Boxes.push_back(T);
+            return ui::TBoxAnswer::Ok;
+        });
+        DebugForm->FormShow();
+    }
+    std::string Row(int R) const {
+        auto Text = DebugForm->RxScreen.RowText(R);
+        return std::string(Text.substr(0, Text.find_last_not_of(' ') + 1));
+    }
+    QString Caption() const { return DebugForm->windowTitle(); }
+
+private slots:
+    void init() {
+        qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
+        Present = {"Fake Board (COM7)", "Other (COM9)"};
+        Boxes.clear();
+    }
+    void cleanup() {
+        DebugForm->close();
+        DestroyWindows();
+        SerialPort.ReplaceDevice(platform::CreateSerialDevice());
+    }
+
+    void storedPortOpensAtStartAndBytesReachTheStore() {
+        Start("COM7");
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM7)"));
+        QCOMPARE(DebugForm->DComPort->currentText(), QString("COM7"));
+        QTRY_VERIFY(DebugForm->ThreadRunning);
+        QVERIFY(DebugForm->EnableDisableButton->isEnabled());
+        QCOMPARE(DebugForm->EnableDisableButton->text(), QString("Disable"));
+        Device->Send("Hello\r\nboard\x0b\x02\x03\x01X");
+        // CR goes to the start of the next row and LF one further; 2, x, y positions on
+        // the pane's rows.
+        QTRY_COMPARE(Row(1), std::string("   X"));
+        QCOMPARE(Row(0), std::string("Hello"));
+        QCOMPARE(Row(2), std::string("board"));
+        QVERIFY(Boxes.empty());
+    }
+
+    void lightsFollowTheLinesAndTheRxLightGoesBackToBlue() {
+        Start("COM7");
+        QCOMPARE(DebugForm->CTSStatus->Colour(), Blue());
+        Device->SetLines(MS_CTS_ON);
+        QTRY_COMPARE(DebugForm->CTSStatus->Colour(), Sky());
+        QCOMPARE(DebugForm->DSRStatus->Colour(), Blue());
+        Device->SetLines(MS_DSR_ON);
+        QTRY_COMPARE(DebugForm->DSRStatus->Colour(), Sky());
+        QTRY_COMPARE(DebugForm->CTSStatus->Colour(), Blue());
+        Device->Send("x");
+        QTRY_COMPARE(DebugForm->RXStatus->Colour(), Sky());
+        QVERIFY(DebugForm->IndicatorTimer->isActive());
+        QTRY_COMPARE(DebugForm->RXStatus->Colour(), Blue());
+        QVERIFY(!DebugForm->IndicatorTimer->isActive());
+    }
+
+    void stoppingTheThreadWhileItWaitsReturns() {
+        Start("COM7");
+        QTRY_VERIFY(Device->Waiting());
+        DebugForm->TerminateThread();
+        QVERIFY(!DebugForm->ThreadRunning);
+        QVERIFY(SerialPort.IsOpen());
+    }
+
+    void aChunkAcrossABlockEndIsLoggedAndShownWhole() {
+        Start("NONE");
+        std::string Filler(2000, 'a');
+        DebugForm->RxScreen.LogRxBytes(reinterpret_cast<const uint8_t*>(Filler.data()), 2000);
+        for (int I = 0; I < TDebugForm::RxBufferSize; ++I) DebugForm->RxBuffer[I] = 'b';
+        DebugForm->RxBufferCount = TDebugForm::RxBufferSize;
+        DebugForm->RxBufferIndex = 0;
+        DebugForm->DeliverChunk();
+        QCOMPARE(DebugForm->RxScreen.StreamPos(), 4048);
+        QCOMPARE(DebugForm->RxScreen.BlockCount(), 2);
+        QCOMPARE(DebugForm->RxScreen.WriteBlock()->Data[1999], uint8_t('b'));
+        QCOMPARE(DebugForm->RxScreen.WriteBlock()->Prev->Data[2047], uint8_t('b'));
+        QCOMPARE(DebugForm->RxBufferIndex.load(), 0);
+    }
+
+    void choosingNoneGivesIdleAndIsStored() {
+        Start("COM7");
+        DebugForm->DComPort->setCurrentIndex(0);
+        DebugForm->DComPortChange();
+        QVERIFY(!SerialPort.IsOpen());
+        QVERIFY(!DebugForm->ThreadRunning);
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal"));
+        QVERIFY(!DebugForm->EnableDisableButton->isEnabled());
+        QVERIFY(!DebugForm->TXStatus->IsSolid());
+        QCOMPARE(Settings[siDebugComPort].StrValue, std::string("NONE"));
+    }
+
+    void disableThenEnableReopensWithoutWaiting() {
+        Start("COM7");
+        DebugForm->EnableDisableButtonClick();
+        QVERIFY(!SerialPort.IsOpen());
+        QCOMPARE(Caption(),
+                 QString("Corvane Serial Terminal - [Disabled. Click Enable button to continue.]"));
+        QCOMPARE(DebugForm->EnableDisableButton->text(), QString("Enable"));
+        QVERIFY(DebugForm->BlinkTimer->isActive());
+        QVERIFY(!DebugForm->ClearButton->isEnabled());
+        DebugForm->EnableDisableButtonClick();
+        QVERIFY(SerialPort.IsOpen());
+        QCOMPARE(Device->Opens(), 2);
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM7)"));
+        QVERIFY(!DebugForm->BlinkTimer->isActive());
+    }
+
+    void theEnableButtonBlinks() {
+        Start("COM7");
+        DebugForm->DisablePort();
+        DebugForm->XableBlink = 10;
+        for (int I = 0; I < 10; ++I) DebugForm->BlinkXableButton();
+        QCOMPARE(DebugForm->EnableDisableButton->text(), QString(""));
+        for (int I = 0; I < 3; ++I) DebugForm->BlinkXableButton();
+        QCOMPARE(DebugForm->EnableDisableButton->text(), QString("Enable"));
+        Settings[siBlinkEnable].BoolValue = false;
+        for (int I = 0; I < 20; ++I) DebugForm->BlinkXableButton();
+        QCOMPARE(DebugForm->EnableDisableButton->text(), QString("Enable"));
+    }
+
+    void deactivationDisablesAndOnlyTheFirstReopenMayWait() {
+        Settings[siWaitBusyPortDelay].IntValue = 4;
+        Start("COM7");
+        DebugForm->AppDeactivated();
+        QVERIFY(!SerialPort.IsOpen());
+        QVERIFY(DebugForm->AutoDisabled);
+        QCOMPARE(Caption(),
+                 QString("Corvane Serial Terminal - [Disabled. Click Enable button to continue.]"));
+        // Another program holds the port for a few attempts: the first reopen waits for it.
+        Device->HoldBy(3);
+        DebugForm->EnableDisableButtonClick();
+        QVERIFY(SerialPort.IsOpen());
+        QVERIFY(Boxes.empty());
+        QVERIFY(!DebugForm->AutoDisabled);
+        // The next reopen does not wait: one attempt, the error box, Disabled again.
+        DebugForm->DisablePort();
+        Device->HoldBy(3);
+        const int Opens = Device->Opens();
+        DebugForm->EnableDisableButtonClick();
+        QVERIFY(!SerialPort.IsOpen());
+        QCOMPARE(Device->Opens(), Opens + 1);
+        QCOMPARE(Boxes.size(), size_t(1));
+        QVERIFY(QString::fromStdString(Boxes[0]).startsWith("Could not open port: COM7."));
+        QCOMPARE(Caption(),
+                 QString("Corvane Serial Terminal - [Disabled. Click Enable button to continue.]"));
+        Device->HoldBy(0);
+        DebugForm->EnableDisableButtonClick();
+        Settings[siAutoDisable].BoolValue = false;
+        DebugForm->AppDeactivated();
+        QVERIFY(SerialPort.IsOpen());
+    }
+
+    void removalGivesIdleAndTheReturnReopens() {
+        Start("COM7");
+        QCOMPARE(DebugForm->DComPort->count(), 3);
+        Present = {"Other (COM9)"};
+        PortMetrics->DeviceChanged(1, "COM7");
+        QVERIFY(!SerialPort.IsOpen());
+        QCOMPARE(SerialPort.PortName(), std::string("COM7"));
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal"));
+        QCOMPARE(DebugForm->DComPort->currentText(), QString("NONE"));
+        QCOMPARE(Settings[siDebugComPort].StrValue, std::string("COM7"));
+        DebugForm->FillPortList();  // the list is refilled while the port is away
+        QCOMPARE(DebugForm->DComPort->findText("COM7"), -1);
+        Present = {"Fake Board (COM7)", "Other (COM9)"};
+        PortMetrics->DeviceChanged(0, "COM7");
+        QVERIFY(SerialPort.IsOpen());
+        QCOMPARE(DebugForm->DComPort->currentText(), QString("COM7"));
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM7)"));
+        QCOMPARE(Settings[siDebugComPort].StrValue, std::string("COM7"));
+        QVERIFY(Boxes.empty());
+        Device->Send("back");
+        QTRY_COMPARE(Row(0), std::string("back"));
+    }
+
+    void aPortHeldAtStartGivesTheDisabledStateAfterTheBox() {
+        Start("NONE");
+        DebugForm->close();
+        DestroyWindows();
+        Device->HoldBy(100);
+        Settings[siDebugComPort].SetStrValue("COM7");
+        CreateWindows();
+        ui::SetMessageBoxHandler([this](ui::TBoxKind, const std::string&, const std::string& T) {
+            Boxes.push_back(T);
+            return ui::TBoxAnswer::Ok;
+        });
+        DebugForm->FormShow();
+        QCOMPARE(Boxes.size(), size_t(1));
+        QVERIFY(!SerialPort.IsOpen());
+        QCOMPARE(DebugForm->EnableDisableButton->text(), QString("Enable"));
+        QCOMPARE(Caption(),
+                 QString("Corvane Serial Terminal - [Disabled. Click Enable button to continue.]"));
+        Device->HoldBy(0);
+    }
+
+    void ctrlClickPulsesALineForAtLeast10MsAndLeavesTheBox() {
+        Start("COM7");
+        QVERIFY(!DebugForm->DTRBox->isChecked());
+        const size_t Before = Device->DtrLevels().size();
+        QTest::mouseClick(DebugForm->DTRBox, Qt::LeftButton, Qt::ControlModifier);
+        QVERIFY(!DebugForm->DTRBox->isChecked());
+        auto Levels = Device->DtrLevels();
+        QCOMPARE(Levels.size(), Before + 2);
+        QVERIFY(Levels[Before].On);
+        QVERIFY(!Levels[Before + 1].On);
+        QVERIFY(Levels[Before + 1].At - Levels[Before].At >= std::chrono::milliseconds(10));
+
+        QTest::mouseClick(DebugForm->RTSBox, Qt::LeftButton);  // a plain click toggles
+        QVERIFY(DebugForm->RTSBox->isChecked());
+        QVERIFY(Device->Rts());
+        const size_t RtsBefore = Device->RtsLevels().size();
+        QTest::mouseClick(DebugForm->RTSBox, Qt::LeftButton, Qt::ControlModifier);
+        QVERIFY(DebugForm->RTSBox->isChecked());
+        auto Rts = Device->RtsLevels();
+        QCOMPARE(Rts.size(), RtsBefore + 2);
+        QVERIFY(!Rts[RtsBefore].On);
+        QVERIFY(Rts[RtsBefore + 1].On);
+        QVERIFY(Rts[RtsBefore + 1].At - Rts[RtsBefore].At >= std::chrono::milliseconds(10));
+    }
+
+    void anotherPortsRemovalChangesNothing() {
+        Start("COM7");
+        Present = {"Fake Board (COM7)"};
+        PortMetrics->DeviceChanged(1, "COM9");
+        QVERIFY(SerialPort.IsOpen());
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM7)"));
+    }
+
+    void aBaudRateChoiceReconfiguresWithoutReopening() {
+        Start("COM7");
+        const int States = Device->SetStateCount;
+        DebugForm->DBaudRate->setCurrentIndex(DebugForm->DBaudRate->findText("115200"));
+        DebugForm->SerialConfigChange();
+        QCOMPARE(Device->Opens(), 1);
+        QVERIFY(Device->SetStateCount > States);
+        QCOMPARE(Settings[siBaudRate].StrValue, std::string("115200"));
+        QVERIFY(SerialPort.IsOpen());
+    }
+};
+
+QTEST_MAIN(ConnectionTest)
+#include "ConnectionTest.moc"
