@@ -135,6 +135,9 @@ public:
     void UpdateDSRLight();
     void ArmIndicatorTimer();
     void DeliverChunk();
+    // Logs bytes into the receive stream and, unless paused, shows them; without memory
+    // for the stream the terminal says so and closes.
+    void LogReceived(const uint8_t* Data, int Count);
     void ClearTxRxIndicators();
 
     // Typing, control lines, echo, pause.
@@ -155,9 +158,8 @@ public:
     TRxBlock* ResumeBlock = nullptr;
     int32_t ResumePos = 0;
     int32_t ResumeCount = 0;
-    // Where the replay stands in ResumeBlock, 0 to 2048: a pause at a full block's end
-    // resumes with the next block, not with the full one again.
-    int32_t ResumeOffset = 0;
+    // The stream's dropped-byte count when ResumePos was last set.
+    int64_t ResumeDropped = 0;
 
     // Connection control.
     QPointer<TEventThread> EventThread;

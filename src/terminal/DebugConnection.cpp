@@ -258,7 +258,17 @@ void TDebugForm::DeliverChunk() {
     RxBufferIndex = 0;
     if (Count <= Index) return;
     RxByteCount += static_cast<uint64_t>(Count - Index);
-    RxScreen.LogRxBytes(RxBuffer + Index, Count - Index, PauseState == 0);
+    LogReceived(RxBuffer + Index, Count - Index);
+}
+
+void TDebugForm::LogReceived(const uint8_t* Data, int Count) {
+    try {
+        RxScreen.LogRxBytes(Data, Count, PauseState == 0);
+    } catch (const ERxNoMemory& E) {
+        ShowErrorBox(E.what());
+        // Closed once this step has returned: the receive thread may be waiting for it.
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
 }
 
 void TDebugForm::ClearTxRxIndicators() {

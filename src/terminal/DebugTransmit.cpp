@@ -15,13 +15,6 @@ namespace {
 
 const char* const PausedSuffix = " - [Paused.  Click Resume button to continue.]";
 
-// The stream's oldest block in use: the used blocks are the last BlockCount of the chain.
-TRxBlock* FirstBlockInUse(const TRxScreen& Screen) {
-    TRxBlock* Block = Screen.WriteBlock();
-    for (int I = 1; Block != nullptr && I < Screen.BlockCount(); ++I) Block = Block->Prev;
-    return Block;
-}
-
 }  // namespace
 
 bool TDebugForm::TransmitterKeyPress(unsigned char Key) {
@@ -44,7 +37,7 @@ bool TDebugForm::TransmitterKeyPress(unsigned char Key) {
     TXStatus->SetSolid(ColorFromWin(clSkyBlue));
     TXStatus->repaint();
     SerialPort.Write(std::string(1, static_cast<char>(Key)));
-    if (Settings[siEchoOn].BoolValue) RxScreen.LogRxBytes(&Key, 1, PauseState == 0);
+    if (Settings[siEchoOn].BoolValue) LogReceived(&Key, 1);
     return true;
 }
 
@@ -152,9 +145,8 @@ void TDebugForm::PauseResumeButtonClick() {
     if (PauseState == 0) {
         PauseState = 2;
         ResumePos = RxScreen.StreamPos();
-        ResumeBlock = RxScreen.WriteBlock();
-        ResumeOffset =
-            ResumeBlock ? RxScreen.StreamPos() - (RxScreen.BlockCount() - 1) * RxBlockSize : 0;
+        ResumeBlock = RxScreen.BlockOf(ResumePos);
+        ResumeDropped = RxScreen.DroppedBytes();
         SetStatusCaption(PausedSuffix);
         PauseResumeButton->setText("Resume");
         PauseTimer->start();
@@ -180,29 +172,28 @@ void TDebugForm::UpdatePause() {
         }
         return;
     }
-    // Resuming: at most one block per tick.
-    TRxBlock* Write = RxScreen.WriteBlock();
-    if (ResumeBlock == nullptr) ResumeBlock = FirstBlockInUse(RxScreen);
+    // Resuming: at most one block per tick. The replay goes by stream position, so a block
+    // reused under a long pause moves the position with it and a full block is never
+    // shown twice.
+    const int64_t Dropped = RxScreen.DroppedBytes();
+    ResumePos = static_cast<int32_t>(std::max<int64_t>(ResumePos - (Dropped - ResumeDropped), 0));
+    ResumeDropped = Dropped;
+    const int StreamPos = RxScreen.StreamPos();
+    ResumeBlock = ResumePos < StreamPos ? RxScreen.BlockOf(ResumePos) : nullptr;
+    ResumeCount = 0;
     if (ResumeBlock != nullptr) {
-        const int Fill = RxScreen.StreamPos() - (RxScreen.BlockCount() - 1) * RxBlockSize;
-        ResumeCount = ResumeBlock == Write ? Fill - ResumeOffset : RxBlockSize - ResumeOffset;
-        ResumeCount = std::clamp(ResumeCount, 0, RxBlockSize - ResumeOffset);
-        if (ResumeCount > 0)
-            RxScreen.InterpretRxData(ResumeBlock->Data.data() + ResumeOffset, ResumeCount);
+        const int Offset = ResumePos % RxBlockSize;
+        ResumeCount = std::min(StreamPos - ResumePos, RxBlockSize - Offset);
+        RxScreen.InterpretRxData(ResumeBlock->Data.data() + Offset, ResumeCount);
         ResumePos += ResumeCount;
-        ResumeOffset += ResumeCount;
     }
-    if (ResumeBlock == nullptr || ResumeBlock == Write || ResumeBlock->Next == nullptr) {
-        PauseState = 0;
-        SetStatusCaption("");
-        PauseResumeButton->setText("Pause");
-        PauseResumeButton->setEnabled(SerialPort.IsOpen());
-        ClearButton->setEnabled(SerialPort.IsOpen());
-        PauseTimer->stop();
-    } else {
-        ResumeBlock = ResumeBlock->Next;
-        ResumeOffset = 0;
-    }
+    if (ResumePos < StreamPos && ResumeBlock != nullptr) return;
+    PauseState = 0;
+    SetStatusCaption("");
+    PauseResumeButton->setText("Pause");
+    PauseResumeButton->setEnabled(SerialPort.IsOpen());
+    ClearButton->setEnabled(SerialPort.IsOpen());
+    PauseTimer->stop();
 }
 
 void TDebugForm::PreferencesButtonClick() {

@@ -48,6 +48,24 @@ class TransmitTest : public QObject {
         return Board->Received();
     }
 
+    // Counts a character in the whole line store.
+    int CountInStore(char C) const {
+        int N = 0;
+        for (int R = 0; R < DebugForm->RxScreen.LineCount(); ++R)
+            for (char X : DebugForm->RxScreen.RowText(R)) N += X == C;
+        return N;
+    }
+    void Log(char C, int Count) {
+        std::string Bytes(Count, C);
+        DebugForm->RxScreen.LogRxBytes(reinterpret_cast<const uint8_t*>(Bytes.data()), Count,
+                                       DebugForm->PauseState == 0);
+    }
+    void Resume() {
+        DebugForm->PauseResumeButtonClick();
+        for (int Tick = 0; Tick < 2000 && DebugForm->PauseState != 0; ++Tick)
+            DebugForm->UpdatePause();
+    }
+
 private slots:
     void init() {
         Config = std::make_unique<QTemporaryDir>();
@@ -164,6 +182,30 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(DebugForm->PauseState, uint8_t(0), 5000);
         for (int I = 0; I < 200; ++I)
             QCOMPARE(Row(I), "line " + std::to_string(I) + " of the long text");
+    }
+
+    void aPauseAtAFullBlocksEndShowsThatBlockOnce() {
+        Start("NONE");
+        Settings[siDebugMaxBufSize].SetStrValue("8192");
+        Log('a', 2048);
+        DebugForm->PauseResumeButtonClick();
+        Log('b', 10);
+        Resume();
+        QCOMPARE(DebugForm->PauseState, uint8_t(0));
+        QCOMPARE(CountInStore('a'), 2048);
+        QCOMPARE(CountInStore('b'), 10);
+    }
+
+    void aPauseLongerThanTheStreamEndsAndShowsOnlyLoggedBytes() {
+        Start("NONE");
+        Log('a', 100);
+        DebugForm->PauseResumeButtonClick();
+        for (int I = 0; I < 700; ++I) Log(static_cast<char>('c' + I % 3), 2048);
+        Log('z', 5);
+        Resume();
+        QCOMPARE(DebugForm->PauseState, uint8_t(0));
+        QVERIFY(CountInStore('z') == 5);
+        QCOMPARE(CountInStore('\0'), 0);
     }
 
     void theClearButtonEmptiesBothPanes() {
