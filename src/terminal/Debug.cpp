@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QWheelEvent>
+#include <cstdlib>
 
 #include "settings/Global.h"
 #include "ui/WindowFont.h"
@@ -97,10 +99,18 @@ void TDebugForm::CreateControls() {
     RxPanel = new QWidget(TxRxPanel);
     RxPanel->setObjectName("RxPanel");
     RxPanel->setAutoFillBackground(true);
-    Receiver = new QWidget(RxPanel);
+    Receiver = new TRxPane(RxScreen, RxPanel);
     Receiver->setObjectName("Receiver");
-    Receiver->setCursor(Qt::IBeamCursor);
-    Receiver->setAutoFillBackground(true);
+    Receiver->OnMouseDown = [this](QPoint P) { ReceiverMouseDown(P.x(), P.y()); };
+    Receiver->OnMouseMove = [this](QPoint P, Qt::MouseButtons B) {
+        ReceiverMouseMove(P.x(), P.y(), B);
+    };
+    // The wheel over the pane turns its scroll bars, as over the bars themselves.
+    Receiver->OnWheel = [this](QWheelEvent* Event) {
+        const QPoint D = Event->angleDelta();
+        QCoreApplication::sendEvent(std::abs(D.x()) > std::abs(D.y()) ? HScrollBar : VScrollBar,
+                                    Event);
+    };
     VScrollBar = new QScrollBar(Qt::Vertical, RxPanel);
     VScrollBar->setObjectName("VScrollBar");
     VScrollBar->setRange(1, 1);
@@ -110,9 +120,21 @@ void TDebugForm::CreateControls() {
     HScrollBar->setObjectName("HScrollBar");
     HScrollBar->setEnabled(false);
     HScrollBar->setFocusPolicy(Qt::NoFocus);
+    // A user's scroll: the bar's new position is its slider position, its old one its value.
+    connect(VScrollBar, &QScrollBar::actionTriggered, this,
+            [this](int Action) { VScrollBarScroll(Action, VScrollBar->sliderPosition()); });
+    connect(HScrollBar, &QScrollBar::actionTriggered, this,
+            [this](int Action) { HScrollBarScroll(Action, HScrollBar->sliderPosition()); });
     SpacePanel = new QWidget(RxPanel);
     SpacePanel->setObjectName("SpacePanel");
     SpacePanel->setAutoFillBackground(true);
+    // The bars and their corner keep the window's colours, not the receive pane's.
+    QPalette Face = palette();
+    for (QPalette::ColorRole Role : {QPalette::Window, QPalette::WindowText})
+        Face.setColor(Role, Face.color(Role));
+    for (QWidget* Control :
+         {static_cast<QWidget*>(VScrollBar), static_cast<QWidget*>(HScrollBar), SpacePanel})
+        Control->setPalette(Face);
 
     QWidget* P = ButtonPanel;
     ComPortLabel = MakeLabel(P, "ComPortLabel", "Com Port:", 1, 6, 4, 46, 13, true);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "terminal/EventThread.h"
+#include "terminal/RxPane.h"
 #include "terminal/RxScreen.h"
 #include "terminal/SplitterBar.h"
 #include "terminal/StatusLight.h"
@@ -63,7 +64,7 @@ public:
     QPlainTextEdit* Transmitter;
     TSplitterBar* Splitter;
     QWidget* RxPanel;
-    QWidget* Receiver;
+    TRxPane* Receiver;
     QScrollBar* VScrollBar;
     QScrollBar* HScrollBar;
     QWidget* SpacePanel;
@@ -186,7 +187,19 @@ public:
     void FormResize();
     void SplitterMoved();
 
+    // The receive pane: the user's scrolling, the selection and its copy.
+    // True while the dragged end of the selection is SelEnd.
+    bool SelForward = false;
+    void VScrollBarScroll(int ScrollCode, int ScrollPos);
+    void HScrollBarScroll(int ScrollCode, int ScrollPos);
+    void ReceiverMouseDown(int X, int Y);
+    void ReceiverMouseMove(int X, int Y, Qt::MouseButtons Buttons);
+    void FormKeyUp(int Key, Qt::KeyboardModifiers Shift);
+    void TransmitterEnter();
+
 protected:
+    // The window's view of every key before its focused control gets it, and of the
+    // transmit pane's focus.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;

@@ -95,6 +95,7 @@ void TDebugForm::SplitterMoved() {
                                                       Frame - MinTxHeight + 1);
         AlignPanels();
     }
+    if (ShowComplete) LayoutReceiver();
     Transmitter->setFocus();
 }
 
@@ -148,9 +149,11 @@ void TDebugForm::ApplyAppearance() {
     Rx.setColor(QPalette::WindowText, ColorFromWin(Settings[siRxFtColor].IntValue));
     RxPanel->setPalette(Rx);
     Receiver->setPalette(Rx);
-    QFontMetrics Metrics(PaneFont);
+    // The extent of the text "M" in whole pixels: a line of text is as high as its font.
+    const QFontMetrics Metrics(PaneFont);
     RowHeight = Metrics.height();
-    CharWidth = Metrics.horizontalAdvance('M');
+    CharWidth = Metrics.horizontalAdvance(QStringLiteral("M"));
+    Receiver->SetCellSize(RowHeight, CharWidth);
     Transmitter->setLineWrapMode(Settings[siDebugWrap].StrValue == "Pane"
                                      ? QPlainTextEdit::WidgetWidth
                                      : QPlainTextEdit::NoWrap);
@@ -164,6 +167,9 @@ void TDebugForm::LayoutReceiver() {
     VScrollBar->setGeometry(PaneRight - VWidth, 2, VWidth, PaneBottom - HHeight - 2);
     HScrollBar->setGeometry(2, PaneBottom - HHeight + 1, PaneRight - VWidth - 2, HHeight);
     SpacePanel->setGeometry(VScrollBar->x(), HScrollBar->y() - 1, VWidth + 1, HHeight + 1);
+    // A click beside a thumb moves by the pane's size before this layout.
+    VScrollBar->setPageStep(std::max(RxScreen.VisibleRows(), 1));
+    HScrollBar->setPageStep(std::max(RxScreen.VisibleCols(), 1));
     if (RowHeight > 0 && CharWidth > 0) {
         PaneRows = std::max(0, (PaneBottom - HHeight - 3) / RowHeight);
         PaneCols = std::max(0, (PaneRight - VWidth - 4) / CharWidth);

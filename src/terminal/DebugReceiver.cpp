@@ -8,6 +8,8 @@ void SetBar(QScrollBar* Bar, int Position, int Min, int Max) {
     const QSignalBlocker Quiet(Bar);
     Bar->setRange(Min, Max);
     Bar->setValue(Position);
+    // A bar with nothing to scroll shows so.
+    Bar->setEnabled(Max > Min);
 }
 
 }  // namespace
@@ -21,7 +23,17 @@ void TDebugForm::SetHScroll(int Position, int Min, int Max) {
 }
 
 void TDebugForm::DrawRxLines() {
-    Receiver->update();
+    Receiver->RequestFrame();
+}
+
+void TDebugForm::VScrollBarScroll(int, int ScrollPos) {
+    const int Delta = ScrollPos - VScrollBar->value();
+    if (Delta != 0) RxScreen.ScrollRows(Delta);
+}
+
+void TDebugForm::HScrollBarScroll(int, int ScrollPos) {
+    const int Delta = ScrollPos - HScrollBar->value();
+    if (Delta != 0) RxScreen.ScrollCols(Delta);
 }
 
 void TDebugForm::Bell() {

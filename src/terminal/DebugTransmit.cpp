@@ -70,11 +70,17 @@ bool TDebugForm::FormKeyDown(QKeyEvent* Event) {
 }
 
 bool TDebugForm::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType()) return false;
+    if (Event->type() == QEvent::FocusIn && Watched == Transmitter) TransmitterEnter();
+    const bool Release = Event->type() == QEvent::KeyRelease;
+    if ((Event->type() != QEvent::KeyPress && !Release) || !Watched->isWidgetType()) return false;
     auto* Target = static_cast<QWidget*>(Watched);
     // Only the focused widget's own delivery counts: parents see the event again.
     if (Target != QApplication::focusWidget() || Target->window() != this) return false;
     auto* Key = static_cast<QKeyEvent*>(Event);
+    if (Release) {
+        if (!Key->isAutoRepeat()) FormKeyUp(Key->key(), Key->modifiers());
+        return false;
+    }
     if (FormKeyDown(Key)) return true;
     if (Target == Transmitter) {
         const std::optional<unsigned char> Byte = TypedByteOf(*Key);
