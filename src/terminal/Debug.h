@@ -131,6 +131,9 @@ public:
 
     // Steps the receive thread runs on the window thread.
     void RxLightOn();
+    // The RX light is sky blue and the indicator timer will turn it back: set by RxLightOn,
+    // cleared when the light goes back, read by the receive thread.
+    std::atomic<bool> RxLightLit{false};
     void UpdateCTSLight();
     void UpdateDSRLight();
     void ArmIndicatorTimer();

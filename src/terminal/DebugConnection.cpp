@@ -161,6 +161,7 @@ void TDebugForm::StopXableBlink() {
 }
 
 void TDebugForm::EnablePortControls(bool On) {
+    RxLightLit = false;
     auto Light = [On](TStatusLight* L) {
         if (On)
             L->SetSolid(ColorFromWin(clBlue));
@@ -233,6 +234,7 @@ void TDebugForm::CloseSerialPort() {
 }
 
 void TDebugForm::RxLightOn() {
+    RxLightLit = true;
     // Painted at once, but only when it changes: chunks arrive faster than frames.
     if (!RXStatus->IsSolid() || RXStatus->Colour() != ColorFromWin(clSkyBlue)) {
         RXStatus->SetSolid(ColorFromWin(clSkyBlue));
@@ -273,6 +275,7 @@ void TDebugForm::LogReceived(const uint8_t* Data, int Count) {
 
 void TDebugForm::ClearTxRxIndicators() {
     IndicatorTimer->stop();
+    RxLightLit = false;
     if (!SerialPort.IsOpen()) return;
     TXStatus->SetSolid(ColorFromWin(clBlue));
     RXStatus->SetSolid(ColorFromWin(clBlue));

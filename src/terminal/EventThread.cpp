@@ -82,7 +82,8 @@ void TEventThread::Execute() {
 
 bool TEventThread::ReadChunk() {
     if (SerialPort.InQueueCount() == 0) return false;
-    Synchronize([this] { Form->RxLightOn(); });
+    // While the light is still on from the last chunk there is nothing to hand over.
+    if (!Form->RxLightLit) Synchronize([this] { Form->RxLightOn(); });
     Form->RxBufferIndex = 0;
     Form->RxBufferCount =
         static_cast<int>(SerialPort.Read(Form->RxBuffer, TDebugForm::RxBufferSize));
