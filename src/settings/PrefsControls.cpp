@@ -1,8 +1,8 @@
 // The Preferences window's controls and their fixed pixel layout.
 #include "settings/Prefs.h"
+#include "ui/CompactStyle.h"
 
 #include <QApplication>
-#include <QProxyStyle>
 #include <QStyleFactory>
 
 namespace {
@@ -75,26 +75,10 @@ const TControlCode ControlCodes[16] = {
 constexpr int GroupLeft = 8, GroupWidth = 400;
 constexpr int RestoreLeft = 308, RestoreTop = 362, RestoreWidth = 100;
 
-// Compact boxes, as the fixed pixel layout expects: the busy-port delay edit lies over the
-// blanks of its box's caption. A style, not a style sheet, which would stop the window's font
-// from reaching the controls.
-class TCompactBoxStyle : public QProxyStyle {
-public:
-    explicit TCompactBoxStyle(QObject* Owner)
-        : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {
-        setParent(Owner);
-    }
-    int pixelMetric(PixelMetric Metric, const QStyleOption* Option,
-                    const QWidget* Widget) const override {
-        if (Metric == PM_CheckBoxLabelSpacing) return 3;
-        return QProxyStyle::pixelMetric(Metric, Option, Widget);
-    }
-};
-
 }  // namespace
 
 void TPreferencesForm::CreateControls() {
-    QStyle* BoxStyle = new TCompactBoxStyle(this);
+    QStyle* BoxStyle = new TCompactStyle(this);
     PrefsPage = Place(new QTabWidget(this), "PrefsPage", 8, 8, 422, 448);
     PrefsPage->setUsesScrollButtons(false);
     PrefsPage->setElideMode(Qt::ElideNone);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "settings/Global.h"
+#include "ui/CompactStyle.h"
 #include "ui/WindowFont.h"
 
 TDebugForm* DebugForm = nullptr;
@@ -77,8 +78,6 @@ void TDebugForm::CreateControls() {
     ButtonPanel->setObjectName("ButtonPanel");
     ButtonPanel->setFocusPolicy(Qt::ClickFocus);
     ButtonPanel->resize(647, 45);
-    // Compact boxes, as the window's fixed pixel layout expects.
-    ButtonPanel->setStyleSheet("QCheckBox { spacing: 3px; }");
 
     TxRxPanel = new QFrame(this);
     TxRxPanel->setObjectName("TxRxPanel");
@@ -167,6 +166,10 @@ void TDebugForm::CreateControls() {
         Place(new QPushButton("Disable", P), "EnableDisableButton", 19, 573, 10, 59, 25);
     for (QPushButton* B : {PreferencesButton, ClearButton, PauseResumeButton, EnableDisableButton})
         B->setAutoDefault(false);
+    QStyle* Compact = new TCompactStyle(this);
+    for (QWidget* W :
+         std::initializer_list<QWidget*>{DComPort, DBaudRate, DTRBox, RTSBox, EchoOnCheckbox})
+        W->setStyle(Compact);
 
     Splitter->OnMoved = [this] { SplitterMoved(); };
     setMinimumSize(366, 258);
