@@ -8,6 +8,7 @@
 
 #include "App.h"
 #include "PtyBoard.h"
+#include "TerminalProbe.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
@@ -17,23 +18,18 @@ class PtyBoardTest : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> Config;
     std::unique_ptr<TPtyBoard> Board;
-    std::vector<std::string> Boxes;
+    TBoxLog Log;
+    std::vector<std::string>& Boxes = Log.Boxes;
 
     std::string Folder() const { return Config->path().toStdString(); }
     void Start() {
         StartModules();
         Settings[siDebugComPort].SetStrValue("COM20");
         CreateWindows();
-        ui::SetMessageBoxHandler([this](ui::TBoxKind, const std::string&, const std::string& T) {
-            Boxes.push_back(T);
-            return ui::TBoxAnswer::Ok;
-        });
+        Log.Install();
         DebugForm->FormShow();
     }
-    std::string Row(int R) const {
-        auto Text = DebugForm->RxScreen.RowText(R);
-        return std::string(Text.substr(0, Text.find_last_not_of(' ') + 1));
-    }
+    static std::string Row(int R) { return TrimmedRow(R); }
     QString Caption() const { return DebugForm->windowTitle(); }
 
 private slots:
@@ -44,7 +40,7 @@ private slots:
         QDir().mkpath(QString::fromStdString(Settings));
         std::ofstream(Settings + "/ports.conf") << "COM20=" << Folder() << "/board\n";
         Board = std::make_unique<TPtyBoard>(Folder() + "/board");
-        Boxes.clear();
+        Log.Clear();
     }
     void cleanup() {
         DebugForm->close();

@@ -5,6 +5,7 @@
 
 #include "App.h"
 #include "PtyBoard.h"
+#include "TerminalProbe.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "settings/Prefs.h"
@@ -15,18 +16,15 @@ class TransmitTest : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> Config;
     std::unique_ptr<TPtyBoard> Board;
-    std::vector<std::string> Boxes;
-    std::vector<unsigned> Beeps;
+    TBoxLog Answers;
+    std::vector<std::string>& Boxes = Answers.Boxes;
+    std::vector<unsigned>& Beeps = Answers.Beeps;
 
     void Start(const std::string& Port) {
         StartModules();
         Settings[siDebugComPort].SetStrValue(Port);
         CreateWindows();
-        ui::SetMessageBoxHandler([this](ui::TBoxKind, const std::string&, const std::string& T) {
-            Boxes.push_back(T);
-            return ui::TBoxAnswer::Ok;
-        });
-        ui::SetBeepHandler([this](unsigned Type) { Beeps.push_back(Type); });
+        Answers.Install();
         DebugForm->FormShow();
         QApplication::setActiveWindow(DebugForm);
         QVERIFY(QTest::qWaitForWindowActive(DebugForm));
@@ -39,10 +37,7 @@ class TransmitTest : public QObject {
         QKeyEvent Up(QEvent::KeyRelease, Key, Mods, Text);
         QApplication::sendEvent(QApplication::focusWidget(), &Up);
     }
-    std::string Row(int R) const {
-        auto Text = DebugForm->RxScreen.RowText(R);
-        return std::string(Text.substr(0, Text.find_last_not_of(' ') + 1));
-    }
+    static std::string Row(int R) { return TrimmedRow(R); }
     std::string Received() {
         QTest::qWait(50);
         return Board->Received();
@@ -75,8 +70,7 @@ private slots:
         std::ofstream(Folder + "/CorvaneInc/RovuvaZarazazo/ports.conf")
             << "COM20=" << Folder << "/board\n";
         Board = std::make_unique<TPtyBoard>(Folder + "/board");
-        Boxes.clear();
-        Beeps.clear();
+        Answers.Clear();
     }
     void cleanup() {
         DebugForm->close();

@@ -5,6 +5,7 @@
 #include "App.h"
 #include "FakeScanner.h"
 #include "LineDevice.h"
+#include "TerminalProbe.h"
 #include "portlist/PortMetrics.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
@@ -27,7 +28,8 @@ class ConnectionTest : public QObject {
     QTemporaryDir Config;
     std::vector<std::string> Present;
     TLineDevice* Device = nullptr;
-    std::vector<std::string> Boxes;
+    TBoxLog Log;
+    std::vector<std::string>& Boxes = Log.Boxes;
 
     void Start(const std::string& Port) {
         StartModules();
@@ -38,23 +40,17 @@ class ConnectionTest : public QObject {
         SerialPort.ReplaceDevice(std::move(Fake));
         Settings[siDebugComPort].SetStrValue(Port);
         CreateWindows();
-        ui::SetMessageBoxHandler([this](ui::TBoxKind, const std::string&, const std::string& T) {
-            Boxes.push_back(T);
-            return ui::TBoxAnswer::Ok;
-        });
+        Log.Install();
         DebugForm->FormShow();
     }
-    std::string Row(int R) const {
-        auto Text = DebugForm->RxScreen.RowText(R);
-        return std::string(Text.substr(0, Text.find_last_not_of(' ') + 1));
-    }
+    static std::string Row(int R) { return TrimmedRow(R); }
     QString Caption() const { return DebugForm->windowTitle(); }
 
 private slots:
     void init() {
         qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
         Present = {"Fake Board (COM7)", "Other (COM9)"};
-        Boxes.clear();
+        Log.Clear();
     }
     void cleanup() {
         DebugForm->close();
@@ -220,10 +216,7 @@ private slots:
         Device->HoldBy(100);
         Settings[siDebugComPort].SetStrValue("COM7");
         CreateWindows();
-        ui::SetMessageBoxHandler([this](ui::TBoxKind, const std::string&, const std::string& T) {
-            Boxes.push_back(T);
-            return ui::TBoxAnswer::Ok;
-        });
+        Log.Install();
         DebugForm->FormShow();
         QCOMPARE(Boxes.size(), size_t(1));
         QVERIFY(!SerialPort.IsOpen());

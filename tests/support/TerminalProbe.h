@@ -1,0 +1,30 @@
+#pragma once
+// What a window test reads back from the running terminal, and the boxes it answers.
+#include <string>
+#include <vector>
+
+#include "terminal/Debug.h"
+#include "ui/MessageBox.h"
+
+// Row R of the terminal's line store without its trailing blanks.
+inline std::string TrimmedRow(int R) {
+    auto Text = DebugForm->RxScreen.RowText(R);
+    return std::string(Text.substr(0, Text.find_last_not_of(' ') + 1));
+}
+
+// Answers every message box with OK and records its text, and every beep.
+struct TBoxLog {
+    std::vector<std::string> Boxes;
+    std::vector<unsigned> Beeps;
+    void Install() {
+        ui::SetMessageBoxHandler([this](ui::TBoxKind, const std::string&, const std::string& T) {
+            Boxes.push_back(T);
+            return ui::TBoxAnswer::Ok;
+        });
+        ui::SetBeepHandler([this](unsigned Type) { Beeps.push_back(Type); });
+    }
+    void Clear() {
+        Boxes.clear();
+        Beeps.clear();
+    }
+};
