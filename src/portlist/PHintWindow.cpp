@@ -90,9 +90,8 @@ void TPHintWindow::CancelHint(bool Reset) {
 }
 
 QRect TPHintWindow::CalcHintRect(int MaxWidth, const QString& Caption) const {
-    QRect Bounds = fontMetrics().boundingRect(QRect(0, 0, MaxWidth, 0),
-                                              Qt::AlignLeft | Qt::TextWordWrap,
-                                              ForDrawing(Caption));
+    QRect Bounds = fontMetrics().boundingRect(
+        QRect(0, 0, MaxWidth, 0), Qt::AlignLeft | Qt::TextWordWrap, ForDrawing(Caption));
     return QRect(0, 0, Bounds.width() + 6, Bounds.height() + 2);
 }
 

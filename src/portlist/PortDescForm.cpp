@@ -8,8 +8,8 @@
 
 namespace {
 
-QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, int Left, int Top,
-                  int Width, int Height, const QFont& Font) {
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, int Left, int Top, int Width,
+                  int Height, const QFont& Font) {
     auto* Label = Place(new QLabel(Text, Parent), Name, Left, Top, Width, Height);
     Label->setFont(Font);
     Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -41,8 +41,8 @@ TPortDescForm::TPortDescForm(QWidget* Parent)
     FilterComboBox->addItems({"Include", "Exclude"});
     FilterComboBox->setMaxVisibleItems(2);
     FilterComboBox->setCurrentIndex(0);
-    DescriptionLabel = MakeLabel(this, "DescriptionLabel", "ports matching description:", 86,
-                                 67, 130, 14, font());
+    DescriptionLabel =
+        MakeLabel(this, "DescriptionLabel", "ports matching description:", 86, 67, 130, 14, font());
     DescriptionEdit = Place(new QLineEdit(this), "DescriptionEdit", 220, 64, 157, 22);
 
     InstructionPanel = Place(new QWidget(this), "InstructionPanel", 16, 97, 361, 144);
@@ -52,13 +52,13 @@ TPortDescForm::TPortDescForm(QWidget* Parent)
     Bullet2 = new TBullet(P, "Bullet2", 20, 67);
     Bullet3 = new TBullet(P, "Bullet3", 20, 91);
     Bullet4 = new TBullet(P, "Bullet4", 20, 115);
-    GenSpecLabel = MakeLabel(P, "GenSpecLabel",
-                             "Description may be as general or as specific as desired.", 30, 37,
-                             309, 15, Plain12);
-    AsteriskLabel = MakeLabel(P, "AsteriskLabel", "Asterisks (*) can be used as wildcards.", 30,
-                              62, 309, 15, Plain12);
-    DescCaseLabel = MakeLabel(P, "DescCaseLabel", "Description is not case sensitive.", 30, 86,
+    GenSpecLabel =
+        MakeLabel(P, "GenSpecLabel", "Description may be as general or as specific as desired.", 30,
+                  37, 309, 15, Plain12);
+    AsteriskLabel = MakeLabel(P, "AsteriskLabel", "Asterisks (*) can be used as wildcards.", 30, 62,
                               309, 15, Plain12);
+    DescCaseLabel = MakeLabel(P, "DescCaseLabel", "Description is not case sensitive.", 30, 86, 309,
+                              15, Plain12);
     OverrideLabel = MakeLabel(
         P, "OverrideLabel",
         "Port Description rules are overriden by Port ID rules whenever both match a port.", 30,
@@ -66,8 +66,7 @@ TPortDescForm::TPortDescForm(QWidget* Parent)
     OverrideLabel->setWordWrap(true);
 
     MatchesLabel = MakeLabel(this, "MatchesLabel", "Matches Found:", 16, 268, 100, 16, Bold13);
-    MatchCountLabel =
-        MakeLabel(this, "MatchCountLabel", "0", 124, 269, 7, 15, ArialFont(12, true));
+    MatchCountLabel = MakeLabel(this, "MatchCountLabel", "0", 124, 269, 7, 15, ArialFont(12, true));
     MatchCountLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     MatchCountLabel->setWordWrap(true);
     OkayButton = Place(new QPushButton("&OK", this), "OkayButton", 216, 264, 75, 25);
@@ -131,12 +130,11 @@ void TPortDescForm::OkayButtonClick() {
     const std::string Text = DescriptionEdit->text().toStdString();
     if (const int Pos = InvalidCharPos(Text); Pos > 0) {
         ui::MessageBeep(ui::MB_ICONHAND);
-        ui::ShowMessageBox(ui::TBoxKind::Error,
-                           "Invalid Description at character# " + std::to_string(Pos) +
-                               ".\r\n\r\n" +
-                               (Text[static_cast<size_t>(Pos - 1)] == ',' ? CommaText
-                                                                          : BackslashText) +
-                               "  in the Description.");
+        ui::ShowMessageBox(
+            ui::TBoxKind::Error,
+            "Invalid Description at character# " + std::to_string(Pos) + ".\r\n\r\n" +
+                (Text[static_cast<size_t>(Pos - 1)] == ',' ? CommaText : BackslashText) +
+                "  in the Description.");
         DescriptionEdit->setFocus();
         return;
     }

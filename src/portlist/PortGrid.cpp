@@ -138,9 +138,9 @@ QRect TPortGrid::CellRect(int Col, int Row) const {
     QRect Section;
     if (Row == 0) {
         const QHeaderView* Header = horizontalHeader();
-        Section = QRect(Header->sectionViewportPosition(Col), 0, Header->sectionSize(Col),
-                        FRowHeight + 1)
-                      .translated(Header->pos());
+        Section =
+            QRect(Header->sectionViewportPosition(Col), 0, Header->sectionSize(Col), FRowHeight + 1)
+                .translated(Header->pos());
     } else {
         const int Logical = verticalHeader()->logicalIndex(Row - 1);
         Section = visualRect(model()->index(Logical, Col)).translated(viewport()->pos());
@@ -200,7 +200,8 @@ bool TPortGrid::eventFilter(QObject* Watched, QEvent* Event) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             auto* Mouse = static_cast<QMouseEvent*>(Event);
-            const QPoint P = static_cast<QWidget*>(Watched)->mapTo(this, Mouse->position().toPoint());
+            const QPoint P =
+                static_cast<QWidget*>(Watched)->mapTo(this, Mouse->position().toPoint());
             if (InRows && Mouse->button() == Qt::LeftButton && RowAt(P.x(), P.y()) > 0) {
                 DragFrom = DragTo = RowAt(P.x(), P.y());
             }
@@ -209,14 +210,16 @@ bool TPortGrid::eventFilter(QObject* Watched, QEvent* Event) {
         }
         case QEvent::MouseMove: {
             auto* Mouse = static_cast<QMouseEvent*>(Event);
-            const QPoint P = static_cast<QWidget*>(Watched)->mapTo(this, Mouse->position().toPoint());
+            const QPoint P =
+                static_cast<QWidget*>(Watched)->mapTo(this, Mouse->position().toPoint());
             if (DragFrom > 0) TrackDrag(P.y());
             if (OnMouseMove) OnMouseMove(P.x(), P.y());
             return true;
         }
         case QEvent::MouseButtonRelease: {
             auto* Mouse = static_cast<QMouseEvent*>(Event);
-            const QPoint P = static_cast<QWidget*>(Watched)->mapTo(this, Mouse->position().toPoint());
+            const QPoint P =
+                static_cast<QWidget*>(Watched)->mapTo(this, Mouse->position().toPoint());
             if (Mouse->button() == Qt::LeftButton && DragFrom > 0) EndDrag(true);
             if (OnMouseUp) OnMouseUp(Mouse->button(), P.x(), P.y());
             return true;

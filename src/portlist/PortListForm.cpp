@@ -14,8 +14,8 @@ TPortListForm* PortListForm = nullptr;
 
 namespace {
 
-QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, int Left, int Top,
-                  int Width, int Height, const QFont& Font) {
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, int Left, int Top, int Width,
+                  int Height, const QFont& Font) {
     auto* Label = Place(new QLabel(Text, Parent), Name, Left, Top, Width, Height);
     Label->setFont(Font);
     Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -80,16 +80,15 @@ void TPortListForm::CreateControls() {
                        ArialFont(13, true));
     Shape1 = new TBullet(P, "Shape1", 20, 35);
     Shape2 = new TBullet(P, "Shape2", 20, 59);
-    ClickAndDragLabel =
-        MakeLabel(P, "ClickAndDragLabel",
-                  "Click and drag ports up or down to change their search order.", 30, 30, 334,
-                  15, ArialFont(12));
-    RightClickLabel = MakeLabel(P, "RightClickLabel",
-                                "Right-click on ports for include/exclude options.", 30, 54, 257,
-                                15, ArialFont(12));
+    ClickAndDragLabel = MakeLabel(P, "ClickAndDragLabel",
+                                  "Click and drag ports up or down to change their search order.",
+                                  30, 30, 334, 15, ArialFont(12));
+    RightClickLabel =
+        MakeLabel(P, "RightClickLabel", "Right-click on ports for include/exclude options.", 30, 54,
+                  257, 15, ArialFont(12));
 
-    RestoreDefaultsButton = Place(new QPushButton("&Restore Defaults", this),
-                                  "RestoreDefaultsButton", 8, 336, 105, 25);
+    RestoreDefaultsButton =
+        Place(new QPushButton("&Restore Defaults", this), "RestoreDefaultsButton", 8, 336, 105, 25);
     AcceptButton = Place(new QPushButton("&Accept", this), "AcceptButton", 232, 336, 75, 25);
     CancelButton = Place(new QPushButton("&Cancel", this), "CancelButton", 320, 336, 75, 25);
     AcceptButton->setDefault(true);

@@ -34,7 +34,8 @@ void TPortListForm::RefreshGrid(bool Rescan) {
     CustomPortList->SetCell(DescriptionCol, 0, "Port Description");
     CustomPortList->SetCell(PresentCol, 0, "Present");
     for (int I = 0; I < Count; ++I) {
-        CustomPortList->SetCell(0, I + 1, QString::fromStdString(PortMetrics->PortText(I, pfPortID)));
+        CustomPortList->SetCell(0, I + 1,
+                                QString::fromStdString(PortMetrics->PortText(I, pfPortID)));
         CustomPortList->SetCell(DescriptionCol, I + 1,
                                 QString::fromStdString(PortMetrics->PortText(I, pfDescription)));
         CustomPortList->SetCell(PresentCol, I + 1,
@@ -60,8 +61,8 @@ void TPortListForm::FitLayout() {
         ClickAndDragLabel->fontMetrics().horizontalAdvance(ClickAndDragLabel->text());
     int Col1 = std::max(Grid->ColWidth(DescriptionCol), LabelRight - Grid->x() - Col0 - Col2);
     for (int I = 0; I < Count; ++I)
-        Col1 = std::max(Col1, Metrics.horizontalAdvance(QString::fromStdString(
-                                  PortMetrics->PortText(I, pfDescription))) +
+        Col1 = std::max(Col1, Metrics.horizontalAdvance(
+                                  QString::fromStdString(PortMetrics->PortText(I, pfDescription))) +
                                   10);
     Grid->SetColWidth(0, Col0);
     Grid->SetColWidth(DescriptionCol, Col1);
@@ -91,8 +92,7 @@ void TPortListForm::FitLayout() {
     setFixedSize(ClientWidth, ClientHeight);
 }
 
-void TPortListForm::CustomPortListDrawCell(QPainter& Painter, int Col, int Row,
-                                           const QRect& Rect) {
+void TPortListForm::CustomPortListDrawCell(QPainter& Painter, int Col, int Row, const QRect& Rect) {
     const QPalette& Colours = palette();
     const int Entry = Row - 1;
     const bool Excluded = Row > 0 && PortMetrics->PortFlag(Entry, pqExcluded);
@@ -107,8 +107,7 @@ void TPortListForm::CustomPortListDrawCell(QPainter& Painter, int Col, int Row,
         Back = Colours.color(QPalette::Highlight);
     } else {
         Back = Colours.color(QPalette::Base);
-        Text = Excluded ? Colours.color(QPalette::Disabled, QPalette::Text)
-                        : Colours.color(QPalette::Text);
+        Text = Colours.color(Excluded ? QPalette::PlaceholderText : QPalette::Text);
     }
     if (Row > 0) Font.setItalic(Excluded);
     Painter.fillRect(Rect, Back);

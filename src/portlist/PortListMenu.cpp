@@ -7,7 +7,8 @@
 namespace {
 
 std::string DeleteDescriptionRuleQuestion(int Matches) {
-    std::string Text = "Delete the Port Description rule affecting this port?\r\n\r\n(This rule is ";
+    std::string Text =
+        "Delete the Port Description rule affecting this port?\r\n\r\n(This rule is ";
     // The count includes the port itself; a rule that counts nothing affects no other port.
     if (Matches <= 1) return Text + "not currently affecting any other ports.)";
     return Text + "currently affecting " + std::to_string(Matches - 1) + " other port" +
@@ -22,9 +23,9 @@ void TPortListForm::CustomPortListContextPopup() {
     const int E = Row - 1;
     const TPortMetrics& M = *PortMetrics;
     if (Row <= 0) {
-        for (QAction* Item : {IncludePortItem, ExcludePortItem, RemovePortRuleItem,
-                              FilterPortsByDescriptionItem, EditPortDescriptionRuleItem,
-                              RemovePortDescriptionRuleItem})
+        for (QAction* Item :
+             {IncludePortItem, ExcludePortItem, RemovePortRuleItem, FilterPortsByDescriptionItem,
+              EditPortDescriptionRuleItem, RemovePortDescriptionRuleItem})
             Item->setVisible(false);
     } else {
         const bool Present = M.PortFlag(E, pqPresent);

@@ -1,0 +1,77 @@
+// Not a test: opens the Serial Port Search List window over a fake scanner, with a row hint
+// and then the description dialog, and saves what the screen shows into the folder given.
+//   port_list_shot OUTDIR      (run on a display, such as Xvfb)
+#include <QApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "App.h"
+#include "FakeScanner.h"
+#include "portlist/PortListForm.h"
+#include "portlist/PortMetrics.h"
+#include "settings/Global.h"
+#include "terminal/Debug.h"
+
+namespace {
+
+void Settle() {
+    for (int I = 0; I < 20; ++I) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+void Save(const QWidget* Window, const QRect& Extra, const QString& Path) {
+    QRect Area = Window->frameGeometry().united(Extra);
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, Area.x(), Area.y(), Area.width(), Area.height())
+        .save(Path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication Application(argc, argv);
+    const QString Out = argc > 1 ? argv[1] : ".";
+    QTemporaryDir Config;
+    qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
+    std::vector<std::string> Present = {
+        "Communications Port (COM1)", "Standard Serial over Bluetooth link (COM4)",
+        "USB Serial Port (COM7)", "FT232R USB UART (ttyUSB0) (COM5)", "Port, 2 (COM12)"};
+    StartModules();
+    FreePortMetrics();
+    CreatePortMetrics(std::make_unique<TFakeScanner>(&Present));
+    Settings[siSerialSearchRules].SetStrValue("+*,(7),-1,+3,-*Bluetooth*,-* BT *");
+    CreateWindows();
+    DebugForm->FormShow();
+    PortListForm->move(60, 40);
+    PortListForm->show();
+    Settle();
+    Save(PortListForm, QRect(), Out + "/portlist.png");
+
+    TPortGrid* Grid = PortListForm->CustomPortList;
+    const QRect Row = Grid->CellRect(1, 6);
+    const QPoint Mouse(Row.left() + 40, Row.center().y());
+    PortListForm->PressedRow = 2;
+    PortListForm->HintWindow->TrackMouse(5, Mouse.x(), Mouse.y());
+    PortListForm->HintWindow->ShowHint();
+    Settle();
+    Save(PortListForm, PortListForm->HintWindow->frameGeometry(), Out + "/portlist-hint.png");
+    PortListForm->HintWindow->CancelHint(true);
+
+    PortListForm->PressedRow = 0;
+    PortListForm->MenuRow = 4;
+    QTimer::singleShot(300, [&] {
+        Settle();
+        Save(PortListForm->PortDescForm, QRect(), Out + "/portdesc.png");
+        PortListForm->PortDescForm->reject();
+    });
+    PortListForm->PopupMenuItemClick(PortListForm->FilterPortsByDescriptionItem);
+    Settle();
+    PortListForm->hide();
+    DebugForm->close();
+    DestroyWindows();
+    StopModules();
+    return 0;
+}
