@@ -83,6 +83,18 @@ public:
         QCoreApplication::sendEvent(Widget, &Move);
     }
 
+    // Runs Do once Window shows (a modal window that is about to open).
+    static void WhenShown(QWidget* Window, std::function<void()> Do) {
+        auto* Poll = new QTimer(Window);
+        QObject::connect(Poll, &QTimer::timeout, Window, [Window, Poll, Do] {
+            if (!Window->isVisible()) return;
+            Poll->deleteLater();
+            Poll->stop();
+            Do();
+        });
+        Poll->start(1);
+    }
+
     // Right-clicks Row and, while the menu is open, runs While with it; then the menu closes
     // with the item that While activates, if any.
     void RightClick(int Row, const std::function<void(QMenu*)>& While) {
