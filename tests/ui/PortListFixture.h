@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <deque>
 #include <functional>
+#include <stdexcept>
 
 #include "App.h"
 #include "FakeScanner.h"
@@ -16,9 +17,24 @@
 #include "terminal/Debug.h"
 #include "ui/MessageBox.h"
 
+// The fake scanner, failing on request.
+class TFailingScanner : public TFakeScanner {
+public:
+    TFailingScanner(std::vector<std::string>* Names, const bool* Fail)
+        : TFakeScanner(Names), Fail(Fail) {}
+    std::vector<std::string> PresentPortNames() override {
+        if (*Fail) throw std::runtime_error("The serial ports could not be listed.");
+        return TFakeScanner::PresentPortNames();
+    }
+
+private:
+    const bool* Fail;
+};
+
 class TPortListFixture {
 public:
     std::vector<std::string> Present;
+    bool ScanFails = false;
     std::vector<std::string> Boxes;
     std::deque<ui::TBoxAnswer> Answers;  // given in turn; No once they run out
     std::vector<unsigned> Beeps;
@@ -30,7 +46,7 @@ public:
         qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
         StartModules();
         FreePortMetrics();
-        CreatePortMetrics(std::make_unique<TFakeScanner>(&Present));
+        CreatePortMetrics(std::make_unique<TFailingScanner>(&Present, &ScanFails));
         Settings[siSerialSearchRules].SetStrValue(Rules);
         CreateWindows();
         ui::SetMessageBoxHandler([this](ui::TBoxKind, const std::string&, const std::string& T) {
@@ -53,6 +69,7 @@ public:
         DebugForm->close();
         DestroyWindows();
         F = nullptr;
+        ScanFails = false;
     }
 
     // The widget of the grid that holds Row, and the middle of a cell in its coordinates.

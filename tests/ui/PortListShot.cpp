@@ -54,11 +54,19 @@ int main(int argc, char** argv) {
     const QRect Row = Grid->CellRect(1, 6);
     const QPoint Mouse(Row.left() + 40, Row.center().y());
     PortListForm->PressedRow = 2;
+    Grid->viewport()->update();
     PortListForm->HintWindow->TrackMouse(5, Mouse.x(), Mouse.y());
     PortListForm->HintWindow->ShowHint();
     Settle();
     Save(PortListForm, PortListForm->HintWindow->frameGeometry(), Out + "/portlist-hint.png");
     PortListForm->HintWindow->CancelHint(true);
+
+    PortListForm->PressedRow = 3;
+    PortListForm->CustomPortListContextPopup();
+    PortListForm->PortsListPopup->popup(Grid->mapToGlobal(Grid->CellRect(1, 3).center()));
+    Settle();
+    Save(PortListForm, PortListForm->PortsListPopup->frameGeometry(), Out + "/portlist-menu.png");
+    PortListForm->PortsListPopup->hide();
 
     PortListForm->PressedRow = 0;
     PortListForm->MenuRow = 4;

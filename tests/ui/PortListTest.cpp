@@ -1,5 +1,6 @@
 // The Serial Port Search List window over a fake scanner: its grid, menu, edits, history,
 // closing and the ports that come and go.
+#include <QScreen>
 #include <QScrollBar>
 
 #include "PortListFixture.h"
@@ -348,6 +349,30 @@ private slots:
         QCOMPARE(Told, Expected);
         T.F->show();
         QVERIFY(T.RowOf("COM9") > 0);
+    }
+
+    void aScanErrorIsShownAndTheGridKeepsItsRows() {
+        StartMixed();
+        T.ScanFails = true;
+        T.F->RefreshGrid(true);
+        QCOMPARE(T.Boxes, std::vector<std::string>{"The serial ports could not be listed."});
+        QCOMPARE(T.Beeps, std::vector<unsigned>{ui::MB_ICONHAND});
+        QCOMPARE(T.GridPortIDs(),
+                 (std::vector<std::string>{"COM9", "COM1", "COM4", "COM5", "COM7"}));
+    }
+
+    void windowOffEveryScreenOpensCentred() {
+        StartMixed();
+        T.F->reject();
+        T.F->move(5000, 3000);
+        T.F->show();
+        const QRect Screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(T.F->geometry().center(), Screen.center());
+        // A window on the screen stays where it is.
+        T.F->reject();
+        T.F->move(100, 90);
+        T.F->show();
+        QCOMPARE(T.F->pos(), QPoint(100, 90));
     }
 
     void pressedRowIsHighlightedUntilRelease() {
