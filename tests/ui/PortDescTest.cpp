@@ -56,7 +56,7 @@ private slots:
                              "from the search."));
             QCOMPARE(D->MatchCountLabel->text(), QString("1"));
             QCOMPARE(D->PurposeLabel->width(), 361);
-            QCOMPARE(QApplication::focusWidget(), D->DescriptionEdit);
+            QCOMPARE(D->focusWidget(), D->DescriptionEdit);
             D->OkayButton->click();
         });
         T.Choose(Row, T.F->FilterPortsByDescriptionItem);
