@@ -65,12 +65,6 @@ TPortGrid::TPortGrid(QWidget* Parent) : QTableWidget(Parent) {
         Part->setContextMenuPolicy(Qt::PreventContextMenu);
         Part->installEventFilter(this);
     }
-    DropMark = new QWidget(viewport());
-    DropMark->setAutoFillBackground(true);
-    QPalette Mark = DropMark->palette();
-    Mark.setColor(QPalette::Window, Qt::black);
-    DropMark->setPalette(Mark);
-    DropMark->hide();
     SetRowHeight(FRowHeight);
 }
 
@@ -164,6 +158,11 @@ void TPortGrid::DrawCell(QPainter& Painter, const QRect& Section, int Col, int R
     Painter.setClipRect(Inner);
     OnDrawCell(Painter, Col, Row, Inner);
     Painter.restore();
+    // While a row is dragged, a bar on the edge of the target row shows where it will go.
+    if (DragFrom > 0 && Row == DragTo && DragTo != DragFrom) {
+        const int Edge = DragTo < DragFrom ? Section.top() : Section.bottom() - 1;
+        Painter.fillRect(QRect(Section.left(), Edge, Section.width(), 2), Qt::black);
+    }
 }
 
 void TPortGrid::TrackDrag(int Y) {
@@ -175,20 +174,12 @@ void TPortGrid::TrackDrag(int Y) {
     int Target = EntryRowAt(std::clamp(ViewY, 0, std::max(0, Height - 1)));
     if (Target < 1) Target = RowCount() - 1;
     DragTo = std::clamp(Target, 1, RowCount() - 1);
-    if (DragTo == DragFrom) {
-        DropMark->hide();
-        return;
-    }
-    // The mark shows the edge of the target row that the dragged row will lie against.
-    const QRect Row = CellRect(0, DragTo).translated(-viewport()->pos());
-    const int Edge = DragTo < DragFrom ? Row.top() - 1 : Row.bottom() + 1;
-    DropMark->setGeometry(0, Edge - 1, viewport()->width(), 2);
-    DropMark->show();
+    viewport()->update();
 }
 
 void TPortGrid::EndDrag(bool Drop) {
-    DropMark->hide();
     const int From = std::exchange(DragFrom, 0);
+    viewport()->update();
     if (Drop && From > 0 && DragTo != From) MoveRow(From, DragTo);
 }
 

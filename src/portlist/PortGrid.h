@@ -50,7 +50,6 @@ private:
     int FRowHeight = 18;
     int DragFrom = 0;
     int DragTo = 0;
-    QWidget* DropMark;
 
     friend class TGridHeader;
     friend class TGridCellPainter;

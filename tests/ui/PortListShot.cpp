@@ -2,6 +2,7 @@
 // and then the description dialog, and saves what the screen shows into the folder given.
 //   port_list_shot OUTDIR      (run on a display, such as Xvfb)
 #include <QApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -59,6 +60,21 @@ int main(int argc, char** argv) {
     PortListForm->HintWindow->ShowHint();
     Settle();
     Save(PortListForm, PortListForm->HintWindow->frameGeometry(), Out + "/portlist-hint.png");
+    PortListForm->HintWindow->CancelHint(true);
+
+    // A row held and dragged up: the mark shows where it will go.
+    auto Send = [Grid](QEvent::Type Type, int Row, Qt::MouseButtons Buttons) {
+        const QPoint P = Grid->viewport()->mapFrom(Grid, Grid->CellRect(1, Row).center());
+        QMouseEvent Event(Type, P, Grid->viewport()->mapToGlobal(P), Qt::LeftButton, Buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(Grid->viewport(), &Event);
+    };
+    Send(QEvent::MouseButtonPress, 5, Qt::LeftButton);
+    Send(QEvent::MouseMove, 2, Qt::LeftButton);
+    Settle();
+    Save(PortListForm, QRect(), Out + "/portlist-drag.png");
+    Send(QEvent::MouseMove, 5, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, 5, Qt::NoButton);
     PortListForm->HintWindow->CancelHint(true);
 
     PortListForm->PressedRow = 3;

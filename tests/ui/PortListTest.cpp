@@ -247,6 +247,11 @@ private slots:
         QCOMPARE(T.F->PressedRow, 3);
         QTest::mouseMove(Rows, T.CellPoint(1, 2));
         QTest::mouseMove(Rows, T.CellPoint(0, 1));
+        // A bar on the top edge of the first row shows where the row will go.
+        const QImage Dragging = T.F->CustomPortList->grab().toImage();
+        const QPoint Edge = T.F->CustomPortList->CellRect(1, 1).topLeft() + QPoint(5, 0);
+        QCOMPARE(Dragging.pixelColor(Edge), QColor(Qt::black));
+        QCOMPARE(T.F->CustomPortList->DragRow(), 3);
         QTest::mouseRelease(Rows, Qt::LeftButton, {}, T.CellPoint(0, 1));
         QCOMPARE(T.Rules(), std::string("+*,(4),(7),(-1),(+3),-*Bluetooth*,-* BT *"));
         QCOMPARE(T.GridPortIDs(), (std::vector<std::string>{"COM4", "COM7", "COM1", "COM3"}));
