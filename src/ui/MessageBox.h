@@ -24,7 +24,8 @@ using TBeepHandler = std::function<void(unsigned Type)>;
 TBoxHandler SetMessageBoxHandler(TBoxHandler Handler);
 TBeepHandler SetBeepHandler(TBeepHandler Handler);
 
-// Shows a modal box and returns the button chosen. Without a handler the text goes to the
+// Shows a modal box and returns the button chosen. A Question closed by its close box,
+// without an answer, gives Cancel. Without a handler the text goes to the
 // standard error and the answer is Ok, No or Cancel (the safe choice) by kind.
 TBoxAnswer ShowMessageBox(TBoxKind Kind, const std::string& Text, const std::string& Caption = "");
 void MessageBeep(unsigned Type);

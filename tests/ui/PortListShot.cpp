@@ -1,0 +1,101 @@
+// Not a test: opens the Serial Port Search List window over a fake scanner, with a row hint
+// and then the description dialog, and saves what the screen shows into the folder given.
+//   port_list_shot OUTDIR      (run on a display, such as Xvfb)
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "App.h"
+#include "FakeScanner.h"
+#include "portlist/PortListForm.h"
+#include "portlist/PortMetrics.h"
+#include "settings/Global.h"
+#include "terminal/Debug.h"
+
+namespace {
+
+void Settle() {
+    for (int I = 0; I < 20; ++I) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+void Save(const QWidget* Window, const QRect& Extra, const QString& Path) {
+    QRect Area = Window->frameGeometry().united(Extra);
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, Area.x(), Area.y(), Area.width(), Area.height())
+        .save(Path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication Application(argc, argv);
+    const QString Out = argc > 1 ? argv[1] : ".";
+    QTemporaryDir Config;
+    qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
+    std::vector<std::string> Present = {
+        "Communications Port (COM1)", "Standard Serial over Bluetooth link (COM4)",
+        "USB Serial Port (COM7)", "FT232R USB UART (ttyUSB0) (COM5)", "Port, 2 (COM12)"};
+    StartModules();
+    FreePortMetrics();
+    CreatePortMetrics(std::make_unique<TFakeScanner>(&Present));
+    Settings[siSerialSearchRules].SetStrValue("+*,(7),-1,+3,-*Bluetooth*,-* BT *");
+    CreateWindows();
+    DebugForm->FormShow();
+    PortListForm->move(60, 40);
+    PortListForm->show();
+    Settle();
+    Save(PortListForm, QRect(), Out + "/portlist.png");
+
+    TPortGrid* Grid = PortListForm->CustomPortList;
+    const QRect Row = Grid->CellRect(1, 6);
+    const QPoint Mouse(Row.left() + 40, Row.center().y());
+    PortListForm->PressedRow = 2;
+    Grid->viewport()->update();
+    PortListForm->HintWindow->TrackMouse(5, Mouse.x(), Mouse.y());
+    PortListForm->HintWindow->ShowHint();
+    Settle();
+    Save(PortListForm, PortListForm->HintWindow->frameGeometry(), Out + "/portlist-hint.png");
+    PortListForm->HintWindow->CancelHint(true);
+
+    // A row held and dragged up: the mark shows where it will go.
+    auto Send = [Grid](QEvent::Type Type, int Row, Qt::MouseButtons Buttons) {
+        const QPoint P = Grid->viewport()->mapFrom(Grid, Grid->CellRect(1, Row).center());
+        QMouseEvent Event(Type, P, Grid->viewport()->mapToGlobal(P), Qt::LeftButton, Buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(Grid->viewport(), &Event);
+    };
+    Send(QEvent::MouseButtonPress, 5, Qt::LeftButton);
+    Send(QEvent::MouseMove, 2, Qt::LeftButton);
+    Settle();
+    Save(PortListForm, QRect(), Out + "/portlist-drag.png");
+    Send(QEvent::MouseMove, 5, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, 5, Qt::NoButton);
+    PortListForm->HintWindow->CancelHint(true);
+
+    PortListForm->PressedRow = 3;
+    PortListForm->CustomPortListContextPopup();
+    PortListForm->PortsListPopup->popup(Grid->mapToGlobal(Grid->CellRect(1, 3).center()));
+    Settle();
+    Save(PortListForm, PortListForm->PortsListPopup->frameGeometry(), Out + "/portlist-menu.png");
+    PortListForm->PortsListPopup->hide();
+
+    PortListForm->PressedRow = 0;
+    PortListForm->MenuRow = 4;
+    QTimer::singleShot(300, [&] {
+        Settle();
+        Save(PortListForm->PortDescForm, QRect(), Out + "/portdesc.png");
+        PortListForm->PortDescForm->reject();
+    });
+    PortListForm->PopupMenuItemClick(PortListForm->FilterPortsByDescriptionItem);
+    Settle();
+    PortListForm->hide();
+    DebugForm->close();
+    DestroyWindows();
+    StopModules();
+    return 0;
+}
