@@ -4,6 +4,7 @@
 #include "portlist/DeviceBroadcast.h"
 #include "portlist/PortListForm.h"
 #include "portlist/PortMetrics.h"
+#include "ui/MessageBox.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -14,7 +15,14 @@
 #endif
 
 void TPortListForm::DeviceChange(int Kind, const std::string& Name) {
-    PortMetrics->DeviceChanged(Kind, Name);
+    try {
+        PortMetrics->DeviceChanged(Kind, Name);
+    } catch (const std::exception& E) {
+        // The scan's own message; the lists keep what they showed.
+        ui::MessageBeep(ui::MB_ICONHAND);
+        ui::ShowMessageBox(ui::TBoxKind::Error, E.what());
+        return;
+    }
     if (isVisible()) RefreshGrid(false);
 }
 
@@ -64,8 +72,13 @@ void TPortListForm::StartDeviceWatch() {
 }
 
 void TPortListForm::RescanDevices() {
-    for (const platform::DeviceChange& Change : Watcher->Rescan())
-        DeviceChange(Change.Kind, Change.PortID);
+    std::vector<platform::DeviceChange> Changes;
+    try {
+        Changes = Watcher->Rescan();
+    } catch (const std::exception&) {
+        return;  // the next rescan tries again; the port list's own scan reports the error
+    }
+    for (const platform::DeviceChange& Change : Changes) DeviceChange(Change.Kind, Change.PortID);
 }
 
 #endif
