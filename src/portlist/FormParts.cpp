@@ -21,3 +21,11 @@ void TBullet::paintEvent(QPaintEvent*) {
     Painter.setBrush(Qt::black);
     Painter.drawEllipse(QRectF(0, 0, 5, 5));
 }
+
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, int Left, int Top, int Width,
+                  int Height, const QFont& Font) {
+    auto* Label = Place(new QLabel(Text, Parent), Name, Left, Top, Width, Height);
+    Label->setFont(Font);
+    Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return Label;
+}

@@ -1,6 +1,9 @@
 #pragma once
 #include <QFont>
+#include <QLabel>
 #include <QWidget>
+
+#include "ui/FormLayout.h"
 
 // Pieces that the port list window and the description dialog share.
 
@@ -16,9 +19,6 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
 };
 
-template <typename T>
-T* Place(T* Control, const char* Name, int Left, int Top, int Width, int Height) {
-    Control->setObjectName(Name);
-    Control->setGeometry(Left, Top, Width, Height);
-    return Control;
-}
+// A label placed as designed, left and top aligned, in Font.
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, int Left, int Top, int Width,
+                  int Height, const QFont& Font);

@@ -8,14 +8,6 @@
 
 namespace {
 
-QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, int Left, int Top, int Width,
-                  int Height, const QFont& Font) {
-    auto* Label = Place(new QLabel(Text, Parent), Name, Left, Top, Width, Height);
-    Label->setFont(Font);
-    Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return Label;
-}
-
 const char* const CommaText = "Comma characters  ( , )  must be \"escaped\"  ( \\, )";
 const char* const BackslashText = "Backslash characters  ( \\ )  must be escaped  ( \\\\ )";
 

@@ -12,18 +12,6 @@
 
 TPortListForm* PortListForm = nullptr;
 
-namespace {
-
-QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, int Left, int Top, int Width,
-                  int Height, const QFont& Font) {
-    auto* Label = Place(new QLabel(Text, Parent), Name, Left, Top, Width, Height);
-    Label->setFont(Font);
-    Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return Label;
-}
-
-}  // namespace
-
 TPortListForm::TPortListForm(QWidget* Parent)
     : QDialog(Parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),

@@ -1,6 +1,7 @@
 // The Preferences window's controls and their fixed pixel layout.
 #include "settings/Prefs.h"
 #include "ui/CompactStyle.h"
+#include "ui/FormLayout.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -8,13 +9,6 @@
 namespace {
 
 constexpr int SettingTag = 10;
-
-template <typename T>
-T* Place(T* Control, const char* Name, int Left, int Top, int Width, int Height) {
-    Control->setObjectName(Name);
-    Control->setGeometry(Left, Top, Width, Height);
-    return Control;
-}
 
 template <typename T>
 T* PlaceSetting(T* Control, const char* Name, int Left, int Top, int Width, int Height) {

@@ -10,6 +10,7 @@
 
 #include "settings/Global.h"
 #include "ui/CompactStyle.h"
+#include "ui/FormLayout.h"
 #include "ui/WindowFont.h"
 
 TDebugForm* DebugForm = nullptr;
@@ -28,12 +29,11 @@ int TDropDownList::IndexOfText(const QString& Text) const {
 
 namespace {
 
+// A bottom-panel control: placed, and tagged with its number in the layout table.
 template <typename T>
 T* Place(T* Control, const char* Name, int Tag, int Left, int Top, int Width, int Height) {
-    Control->setObjectName(Name);
     Control->setProperty("tag", Tag);
-    Control->setGeometry(Left, Top, Width, Height);
-    return Control;
+    return ::Place(Control, Name, Left, Top, Width, Height);
 }
 
 QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, int Tag, int Left, int Top,
