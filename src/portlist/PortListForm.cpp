@@ -1,5 +1,8 @@
 #include "portlist/PortListForm.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QKeyEvent>
 #include <QShowEvent>
 
@@ -20,6 +23,10 @@ TPortListForm::TPortListForm(QWidget* Parent)
     setWindowTitle("Serial Port Search List");
     setFont(ArialFont(11));
     setFixedSize(408, 375);
+    // Until a position is stored, the window opens where the system would put a new one:
+    // here, the middle of the main screen.
+    if (QScreen* Screen = QGuiApplication::primaryScreen())
+        move(Screen->geometry().center() - QPoint(width() / 2, height() / 2));
     CreateControls();
     CreateMenu();
     PortDescForm = new TPortDescForm(this);
