@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/posix/DeviceWatcher.h"
+
+namespace {
+
+class DeviceWatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string Pattern = (std::filesystem::temp_directory_path() / "watch-XXXXXX").string();
+        Folder = mkdtemp(Pattern.data());
+    }
+    void TearDown() override { std::filesystem::remove_all(Folder); }
+    platform::DeviceWatcher Make() {
+        return platform::DeviceWatcher([this] { return Present; },
+                                       [this] { return std::vector<std::string>{Folder}; });
+    }
+    bool Readable(int Fd) {
+        pollfd P{Fd, POLLIN, 0};
+        return poll(&P, 1, 2000) == 1;
+    }
+    std::string Folder;
+    std::set<std::string> Present{"COM3", "COM5"};
+};
+
+TEST_F(DeviceWatcherTest, ARescanTellsWhichPortsWentAndCameRemovalsFirst) {
+    auto Watcher = Make();
+    EXPECT_TRUE(Watcher.Rescan().empty());
+    Present = {"COM5", "COM7", "COM10"};
+    auto Changes = Watcher.Rescan();
+    ASSERT_EQ(Changes.size(), 3u);
+    EXPECT_EQ(Changes[0].Kind, 1);
+    EXPECT_EQ(Changes[0].PortID, "COM3");
+    EXPECT_EQ(Changes[1].Kind, 0);
+    EXPECT_EQ(Changes[2].Kind, 0);
+    std::set<std::string> Arrived{Changes[1].PortID, Changes[2].PortID};
+    EXPECT_EQ(Arrived, (std::set<std::string>{"COM7", "COM10"}));
+    EXPECT_TRUE(Watcher.Rescan().empty());
+}
+
+TEST_F(DeviceWatcherTest, ALinkAppearingOrGoingInAWatchedFolderWakesTheOwner) {
+    auto Watcher = Make();
+    ASSERT_GE(Watcher.Fd(), 0);
+    EXPECT_FALSE(Watcher.DrainEvents());
+    std::filesystem::create_symlink("/dev/null", Folder + "/board");
+    ASSERT_TRUE(Readable(Watcher.Fd()));
+    EXPECT_TRUE(Watcher.DrainEvents());
+    EXPECT_FALSE(Watcher.DrainEvents());
+    std::filesystem::remove(Folder + "/board");
+    ASSERT_TRUE(Readable(Watcher.Fd()));
+    EXPECT_TRUE(Watcher.DrainEvents());
+}
+
+TEST_F(DeviceWatcherTest, AFolderMadeLaterIsWatchedFromTheNextRescan) {
+    const std::string Later = Folder + "/later";
+    platform::DeviceWatcher Watcher([this] { return Present; },
+                                    [&] { return std::vector<std::string>{Later}; });
+    std::filesystem::create_directory(Later);
+    Watcher.Rescan();
+    std::ofstream(Later + "/port") << "";
+    ASSERT_TRUE(Readable(Watcher.Fd()));
+    EXPECT_TRUE(Watcher.DrainEvents());
+}
+
+}  // namespace
