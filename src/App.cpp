@@ -33,7 +33,7 @@ void StartModules() {
         CreatePortMetrics();
     } catch (const std::exception& E) {
         // The scan's own message; the engine then starts with no present ports.
-        ui::MessageBeep(ui::MB_ICONHAND);
+        ui::MessageBeep(ui::MbIconHand);
         ui::ShowMessageBox(ui::TBoxKind::Error, E.what());
         if (!PortMetrics) CreatePortMetrics(std::make_unique<TNoPorts>());
     }

@@ -121,7 +121,7 @@ void TPortDescForm::UpdateMatches() {
 void TPortDescForm::OkayButtonClick() {
     const std::string Text = DescriptionEdit->text().toStdString();
     if (const int Pos = InvalidCharPos(Text); Pos > 0) {
-        ui::MessageBeep(ui::MB_ICONHAND);
+        ui::MessageBeep(ui::MbIconHand);
         ui::ShowMessageBox(
             ui::TBoxKind::Error,
             "Invalid Description at character# " + std::to_string(Pos) + ".\r\n\r\n" +
@@ -131,7 +131,7 @@ void TPortDescForm::OkayButtonClick() {
         return;
     }
     if (MatchCount == 0) {
-        ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+        ui::MessageBeep(ui::MbIconExclamation);
         const ui::TBoxAnswer Answer = ui::ShowMessageBox(
             ui::TBoxKind::Question,
             "Port Description rule \"" + Text +

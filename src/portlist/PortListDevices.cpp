@@ -19,7 +19,7 @@ void TPortListForm::DeviceChange(int Kind, const std::string& Name) {
         PortMetrics->DeviceChanged(Kind, Name);
     } catch (const std::exception& E) {
         // The scan's own message; the lists keep what they showed.
-        ui::MessageBeep(ui::MB_ICONHAND);
+        ui::MessageBeep(ui::MbIconHand);
         ui::ShowMessageBox(ui::TBoxKind::Error, E.what());
         return;
     }

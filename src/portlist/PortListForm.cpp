@@ -188,7 +188,7 @@ void TPortListForm::AcceptButtonClick() {
 }
 
 void TPortListForm::RestoreDefaultsButtonClick() {
-    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+    ui::MessageBeep(ui::MbIconExclamation);
     if (ui::ShowMessageBox(ui::TBoxKind::Question,
                            "Discard all custom rules and reset them to defaults?") !=
         ui::TBoxAnswer::Yes)
@@ -200,7 +200,7 @@ void TPortListForm::RestoreDefaultsButtonClick() {
 
 bool TPortListForm::FormClose() {
     if (!History.RulesModified) return true;
-    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+    ui::MessageBeep(ui::MbIconExclamation);
     switch (ui::ShowMessageBox(ui::TBoxKind::Question,
                                "Discard all changes to Serial Port Search List?")) {
         case ui::TBoxAnswer::Yes:

@@ -20,7 +20,7 @@ void TPortListForm::RefreshGrid(bool Rescan) {
         try {
             PortMetrics->Refresh();
         } catch (const std::exception& E) {
-            ui::MessageBeep(ui::MB_ICONHAND);
+            ui::MessageBeep(ui::MbIconHand);
             ui::ShowMessageBox(ui::TBoxKind::Error, E.what());
             return;
         }

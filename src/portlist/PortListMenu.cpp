@@ -73,7 +73,7 @@ void TPortListForm::PopupMenuItemClick(QAction* Item) {
             const int Rule = M.DecidingRule(E);
             const std::string RuleText =
                 Rule >= 0 ? M.Rules()[static_cast<size_t>(Rule)] : std::string();
-            ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+            ui::MessageBeep(ui::MbIconExclamation);
             if (ui::ShowMessageBox(ui::TBoxKind::Question,
                                    DeleteDescriptionRuleQuestion(M.CountMatches(RuleText))) ==
                 ui::TBoxAnswer::Yes) {

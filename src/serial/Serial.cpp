@@ -34,7 +34,7 @@ std::string UpperCase(std::string Text) {
 }  // namespace
 
 void ShowErrorBox(const std::string& Message) {
-    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+    ui::MessageBeep(ui::MbIconExclamation);
     ui::ShowMessageBox(ui::TBoxKind::Error, Message);
 }
 

@@ -120,7 +120,7 @@ void TDebugForm::FormClose() {
     try {
         WriteSettings();
     } catch (const ERegistryError& E) {
-        ui::MessageBeep(ui::MB_ICONHAND);
+        ui::MessageBeep(ui::MbIconHand);
         ui::ShowMessageBox(ui::TBoxKind::Error, E.what());
     }
     if (PreferencesForm) PreferencesForm->close();

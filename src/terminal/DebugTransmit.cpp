@@ -21,14 +21,14 @@ bool TDebugForm::TransmitterKeyPress(unsigned char Key) {
     if (!SerialPort.IsOpen()) {
         if (DComPort->currentIndex() != 0) {
             EnableDisableButton->setFocus();
-            ui::MessageBeep(ui::MB_ICONINFORMATION);
+            ui::MessageBeep(ui::MbIconInformation);
             ui::ShowMessageBox(ui::TBoxKind::Information,
                                "Corvane Serial Terminal is disabled.  Click the Enable button to "
                                "reopen selected serial port.");
             return false;
         }
         DComPort->setFocus();
-        ui::MessageBeep(ui::MB_ICONINFORMATION);
+        ui::MessageBeep(ui::MbIconInformation);
         ui::ShowMessageBox(ui::TBoxKind::Information,
                            "No serial port open.  Please select a port.");
         return true;

@@ -8,12 +8,13 @@ namespace ui {
 enum class TBoxKind { Error, Information, Question, QuestionCancel };
 enum class TBoxAnswer { Ok, Yes, No, Cancel };
 
-// MessageBeep types that the boxes use.
-constexpr unsigned MB_OK_BEEP = 0x00;
-constexpr unsigned MB_ICONHAND = 0x10;
-constexpr unsigned MB_ICONQUESTION = 0x20;
-constexpr unsigned MB_ICONEXCLAMATION = 0x30;
-constexpr unsigned MB_ICONINFORMATION = 0x40;
+// MessageBeep types that the boxes use (the values of the Windows MB_ICON... flags; other
+// names, since Windows declares those as macros).
+constexpr unsigned MbOk = 0x00;
+constexpr unsigned MbIconHand = 0x10;
+constexpr unsigned MbIconQuestion = 0x20;
+constexpr unsigned MbIconExclamation = 0x30;
+constexpr unsigned MbIconInformation = 0x40;
 
 using TBoxHandler =
     std::function<TBoxAnswer(TBoxKind Kind, const std::string& Caption, const std::string& Text)>;

@@ -127,7 +127,7 @@ private slots:
         DebugForm->Transmitter->setFocus();
         Press(Qt::Key_Q, {}, "q");
         QCOMPARE(Boxes, std::vector<std::string>{"No serial port open.  Please select a port."});
-        QCOMPARE(Beeps, std::vector<unsigned>{ui::MB_ICONINFORMATION});
+        QCOMPARE(Beeps, std::vector<unsigned>{ui::MbIconInformation});
         QCOMPARE(QApplication::focusWidget(), DebugForm->DComPort);
         QCOMPARE(DebugForm->Transmitter->toPlainText(), QString("q"));
     }
@@ -139,7 +139,7 @@ private slots:
         Press(Qt::Key_Q, {}, "q");
         QCOMPARE(Boxes, std::vector<std::string>{"Corvane Serial Terminal is disabled.  Click the "
                                                  "Enable button to reopen selected serial port."});
-        QCOMPARE(Beeps, std::vector<unsigned>{ui::MB_ICONINFORMATION});
+        QCOMPARE(Beeps, std::vector<unsigned>{ui::MbIconInformation});
         QCOMPARE(QApplication::focusWidget(), DebugForm->EnableDisableButton);
         QCOMPARE(DebugForm->Transmitter->toPlainText(), QString());
     }

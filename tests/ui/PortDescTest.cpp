@@ -152,7 +152,7 @@ private slots:
             });
             QVERIFY(StayedOpen);
             QCOMPARE(T.Boxes, std::vector<std::string>{C.Message});
-            QCOMPARE(T.Beeps, std::vector<unsigned>{ui::MB_ICONHAND});
+            QCOMPARE(T.Beeps, std::vector<unsigned>{ui::MbIconHand});
         }
     }
 
@@ -178,7 +178,7 @@ private slots:
                              "rule, it may match a serial port in the future, however you will "
                              "not be able to edit this rule again until such a port is "
                              "present.\r\n\r\nContinue saving this Port Description rule?"));
-        QCOMPARE(T.Beeps.front(), ui::MB_ICONEXCLAMATION);
+        QCOMPARE(T.Beeps.front(), ui::MbIconExclamation);
     }
 
     void emptyTextAddsNoRuleAndRemovesAnEditedOne() {

@@ -150,7 +150,7 @@ private slots:
                      QString("Delete the Port Description rule affecting this port?\r\n\r\n(This "
                              "rule is ") +
                          C.Ending);
-            QCOMPARE(T.Beeps, std::vector<unsigned>{ui::MB_ICONEXCLAMATION});
+            QCOMPARE(T.Beeps, std::vector<unsigned>{ui::MbIconExclamation});
             QCOMPARE(T.Rules(), std::string("+*,-*Serial*"));
             QVERIFY(!T.F->History.RulesModified);
             T.Answers = {ui::TBoxAnswer::Yes};
@@ -188,7 +188,7 @@ private slots:
         T.F->close();
         QVERIFY(T.F->isVisible());
         QCOMPARE(T.Boxes.back(), std::string("Discard all changes to Serial Port Search List?"));
-        QCOMPARE(T.Beeps.back(), ui::MB_ICONEXCLAMATION);
+        QCOMPARE(T.Beeps.back(), ui::MbIconExclamation);
         QCOMPARE(T.Rules(), Edited);
         // No keeps the changes and stores them.
         T.Answers = {ui::TBoxAnswer::No};
@@ -228,7 +228,7 @@ private slots:
         T.F->RestoreDefaultsButton->click();
         QCOMPARE(T.Boxes.back(),
                  std::string("Discard all custom rules and reset them to defaults?"));
-        QCOMPARE(T.Beeps.back(), ui::MB_ICONEXCLAMATION);
+        QCOMPARE(T.Beeps.back(), ui::MbIconExclamation);
         QCOMPARE(T.Rules(), std::string(Rules));
         T.Answers = {ui::TBoxAnswer::Yes};
         T.F->RestoreDefaultsButton->click();
@@ -361,7 +361,7 @@ private slots:
         T.ScanFails = true;
         T.F->RefreshGrid(true);
         QCOMPARE(T.Boxes, std::vector<std::string>{"The serial ports could not be listed."});
-        QCOMPARE(T.Beeps, std::vector<unsigned>{ui::MB_ICONHAND});
+        QCOMPARE(T.Beeps, std::vector<unsigned>{ui::MbIconHand});
         QCOMPARE(T.GridPortIDs(),
                  (std::vector<std::string>{"COM9", "COM1", "COM4", "COM5", "COM7"}));
     }
