@@ -158,6 +158,8 @@ public:
     void ResetPause();
     void PauseResumeButtonClick();
     void UpdatePause();
+    // One tick of a blinking button caption: Ticks counts down to the next change.
+    void BlinkCaption(QPushButton* Button, const char* Caption, uint8_t& Ticks);
     TRxBlock* ResumeBlock = nullptr;
     int32_t ResumePos = 0;
     int32_t ResumeCount = 0;

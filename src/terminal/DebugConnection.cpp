@@ -145,14 +145,7 @@ void TDebugForm::AppDeactivated() {
 
 void TDebugForm::BlinkXableButton() {
     if (!Settings[siBlinkEnable].BoolValue) return;
-    if (--XableBlink > 0) return;
-    if (EnableDisableButton->text() == "Enable") {
-        EnableDisableButton->setText("");
-        XableBlink = 3;
-    } else {
-        EnableDisableButton->setText("Enable");
-        XableBlink = 10;
-    }
+    BlinkCaption(EnableDisableButton, "Enable", XableBlink);
 }
 
 void TDebugForm::StopXableBlink() {

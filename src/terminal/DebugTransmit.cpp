@@ -91,6 +91,18 @@ bool TDebugForm::eventFilter(QObject* Watched, QEvent* Event) {
     return false;
 }
 
+void TDebugForm::BlinkCaption(QPushButton* Button, const char* Caption, uint8_t& Ticks) {
+    // Shown for ten ticks, gone for three.
+    if (--Ticks > 0) return;
+    if (Button->text() == Caption) {
+        Button->setText("");
+        Ticks = 3;
+    } else {
+        Button->setText(Caption);
+        Ticks = 10;
+    }
+}
+
 void TDebugForm::ControlLineClicked(QCheckBox* Box) {
     ApplyControlLine(Box);
     if (QApplication::keyboardModifiers() & Qt::ControlModifier) {
@@ -162,14 +174,7 @@ void TDebugForm::PauseResumeButtonClick() {
 
 void TDebugForm::UpdatePause() {
     if (PauseState == 2) {
-        if (--PauseBlink > 0) return;
-        if (PauseResumeButton->text() == "Resume") {
-            PauseResumeButton->setText("");
-            PauseBlink = 3;
-        } else {
-            PauseResumeButton->setText("Resume");
-            PauseBlink = 10;
-        }
+        BlinkCaption(PauseResumeButton, "Resume", PauseBlink);
         return;
     }
     // Resuming: at most one block per tick. The replay goes by stream position, so a block
