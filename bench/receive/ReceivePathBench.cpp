@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "App.h"
-#include "PtyBoard.h"
+#include "BoardFolder.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
@@ -74,13 +74,8 @@ void RunUntil(const std::function<bool()>& Done, double TimeoutSeconds) {
 int main(int argc, char** argv) {
     const int Megabytes = argc > 1 ? std::atoi(argv[1]) : 20;
     const int IdleSeconds = argc > 2 ? std::atoi(argv[2]) : 10;
-    QTemporaryDir Config;
-    qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
-    const std::string Folder = Config.path().toStdString();
-    QDir().mkpath(Config.path() + "/CorvaneInc/RovuvaZarazazo");
-    std::ofstream(Folder + "/CorvaneInc/RovuvaZarazazo/ports.conf")
-        << "COM20=" << Folder << "/board\n";
-    TPtyBoard Board(Folder + "/board");
+    TBoardFolder Here;
+    TPtyBoard& Board = *Here.Board;
 
     StartModules();
     QApplication Application(argc, argv);

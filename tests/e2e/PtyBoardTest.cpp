@@ -2,13 +2,12 @@
 // pseudo-terminal plays.
 #include <sys/file.h>
 
-#include <QTemporaryDir>
 #include <QtTest>
-#include <fstream>
 
 #include "App.h"
-#include "PtyBoard.h"
+#include "BoardFolder.h"
 #include "TerminalProbe.h"
+#include "TerminalRun.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
@@ -16,37 +15,27 @@
 
 class PtyBoardTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> Config;
-    std::unique_ptr<TPtyBoard> Board;
+    std::unique_ptr<TBoardFolder> Here;
+    TPtyBoard* Board = nullptr;
     TBoxLog Log;
     std::vector<std::string>& Boxes = Log.Boxes;
 
-    std::string Folder() const { return Config->path().toStdString(); }
     void Start() {
-        StartModules();
-        Settings[siDebugComPort].SetStrValue("COM20");
-        CreateWindows();
-        Log.Install();
-        DebugForm->FormShow();
+        StartTerminal([] { Settings[siDebugComPort].SetStrValue("COM20"); },
+                      [this] { Log.Install(); });
     }
     static std::string Row(int R) { return TrimmedRow(R); }
     QString Caption() const { return DebugForm->windowTitle(); }
 
 private slots:
     void init() {
-        Config = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", Config->path().toLocal8Bit());
-        const std::string Settings = Folder() + "/CorvaneInc/RovuvaZarazazo";
-        QDir().mkpath(QString::fromStdString(Settings));
-        std::ofstream(Settings + "/ports.conf") << "COM20=" << Folder() << "/board\n";
-        Board = std::make_unique<TPtyBoard>(Folder() + "/board");
+        Here = std::make_unique<TBoardFolder>();
+        Board = Here->Board.get();
         Log.Clear();
     }
     void cleanup() {
-        DebugForm->close();
-        DestroyWindows();
-        StopModules();
-        Board.reset();
+        StopTerminal();
+        Here.reset();
     }
 
     void theStoredPortOpensAtStartAndShowsWhatTheBoardSends() {

@@ -1,11 +1,10 @@
 // Typing into the terminal, with the bytes checked at the far end of a pseudo-terminal.
-#include <QTemporaryDir>
 #include <QtTest>
-#include <fstream>
 
 #include "App.h"
-#include "PtyBoard.h"
+#include "BoardFolder.h"
 #include "TerminalProbe.h"
+#include "TerminalRun.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "settings/Prefs.h"
@@ -14,18 +13,15 @@
 
 class TransmitTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> Config;
-    std::unique_ptr<TPtyBoard> Board;
+    std::unique_ptr<TBoardFolder> Here;
+    TPtyBoard* Board = nullptr;
     TBoxLog Answers;
     std::vector<std::string>& Boxes = Answers.Boxes;
     std::vector<unsigned>& Beeps = Answers.Beeps;
 
     void Start(const std::string& Port) {
-        StartModules();
-        Settings[siDebugComPort].SetStrValue(Port);
-        CreateWindows();
-        Answers.Install();
-        DebugForm->FormShow();
+        StartTerminal([&] { Settings[siDebugComPort].SetStrValue(Port); },
+                      [this] { Answers.Install(); });
         QApplication::setActiveWindow(DebugForm);
         QVERIFY(QTest::qWaitForWindowActive(DebugForm));
     }
@@ -63,20 +59,13 @@ class TransmitTest : public QObject {
 
 private slots:
     void init() {
-        Config = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", Config->path().toLocal8Bit());
-        const std::string Folder = Config->path().toStdString();
-        QDir().mkpath(Config->path() + "/CorvaneInc/RovuvaZarazazo");
-        std::ofstream(Folder + "/CorvaneInc/RovuvaZarazazo/ports.conf")
-            << "COM20=" << Folder << "/board\n";
-        Board = std::make_unique<TPtyBoard>(Folder + "/board");
+        Here = std::make_unique<TBoardFolder>();
+        Board = Here->Board.get();
         Answers.Clear();
     }
     void cleanup() {
-        DebugForm->close();
-        DestroyWindows();
-        StopModules();
-        Board.reset();
+        StopTerminal();
+        Here.reset();
     }
 
     void keysOnAButtonSendTheCharactersTheyProduce() {

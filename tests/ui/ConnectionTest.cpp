@@ -6,6 +6,7 @@
 #include "FakeScanner.h"
 #include "LineDevice.h"
 #include "TerminalProbe.h"
+#include "TerminalRun.h"
 #include "portlist/PortMetrics.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
@@ -31,17 +32,20 @@ class ConnectionTest : public QObject {
     TBoxLog Log;
     std::vector<std::string>& Boxes = Log.Boxes;
 
-    void Start(const std::string& Port) {
-        StartModules();
-        FreePortMetrics();
-        CreatePortMetrics(std::make_unique<TFakeScanner>(&Present));
-        auto Fake = std::make_unique<TLineDevice>();
-        Device = Fake.get();
-        SerialPort.ReplaceDevice(std::move(Fake));
-        Settings[siDebugComPort].SetStrValue(Port);
-        CreateWindows();
-        Log.Install();
-        DebugForm->FormShow();
+    // Starts over the fake port list and a fake port that another program holds for the
+    // first HeldOpens opens.
+    void Start(const std::string& Port, int HeldOpens = 0) {
+        StartTerminal(
+            [&] {
+                FreePortMetrics();
+                CreatePortMetrics(std::make_unique<TFakeScanner>(&Present));
+                auto Fake = std::make_unique<TLineDevice>();
+                Device = Fake.get();
+                Device->HoldBy(HeldOpens);
+                SerialPort.ReplaceDevice(std::move(Fake));
+                Settings[siDebugComPort].SetStrValue(Port);
+            },
+            [this] { Log.Install(); });
     }
     static std::string Row(int R) { return TrimmedRow(R); }
     QString Caption() const { return DebugForm->windowTitle(); }
@@ -53,8 +57,7 @@ private slots:
         Log.Clear();
     }
     void cleanup() {
-        DebugForm->close();
-        DestroyWindows();
+        StopTerminal();
         SerialPort.ReplaceDevice(platform::CreateSerialDevice());
     }
 
@@ -210,14 +213,7 @@ private slots:
     }
 
     void aPortHeldAtStartGivesTheDisabledStateAfterTheBox() {
-        Start("NONE");
-        DebugForm->close();
-        DestroyWindows();
-        Device->HoldBy(100);
-        Settings[siDebugComPort].SetStrValue("COM7");
-        CreateWindows();
-        Log.Install();
-        DebugForm->FormShow();
+        Start("COM7", 100);
         QCOMPARE(Boxes.size(), size_t(1));
         QVERIFY(!SerialPort.IsOpen());
         QCOMPARE(DebugForm->EnableDisableButton->text(), QString("Enable"));

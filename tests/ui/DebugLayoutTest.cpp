@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "App.h"
+#include "TerminalRun.h"
 #include "terminal/Debug.h"
 
 class DebugLayoutTest : public QObject {
@@ -40,15 +41,9 @@ class DebugLayoutTest : public QObject {
 private slots:
     void init() {
         qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
-        StartModules();
-        CreateWindows();
-        DebugForm->FormShow();
-        QCoreApplication::processEvents();
+        StartTerminal();
     }
-    void cleanup() {
-        DebugForm->close();
-        DestroyWindows();
-    }
+    void cleanup() { StopTerminal(); }
 
     void narrowingMovesTheButtonsToASecondRowAndBack() {
         ResizeTo(700);

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "App.h"
+#include "TerminalRun.h"
 #include "portlist/PortListForm.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
@@ -29,20 +30,8 @@ class DebugLifeTest : public QObject {
     QTemporaryDir Config;
 
     // One run of the program up to the shown terminal window.
-    void Start() {
-        StartModules();
-        CreateWindows();
-        ui::SetMessageBoxHandler([](ui::TBoxKind, const std::string&, const std::string& Text) {
-            qWarning("unexpected message box: %s", Text.c_str());
-            return ui::TBoxAnswer::Ok;
-        });
-        DebugForm->FormShow();
-        QCoreApplication::processEvents();
-    }
-    void Stop() {
-        DebugForm->close();
-        DestroyWindows();
-    }
+    void Start() { StartTerminal({}, WarnOnEveryBox); }
+    void Stop() { StopTerminal(); }
 
 private slots:
     void init() {
@@ -97,11 +86,7 @@ private slots:
     }
 
     void storedMaximisedStateShowsMaximised() {
-        StartModules();
-        Settings[siDebugPos].SetStrValue("0020,0030,0520,0330,0002,0040");
-        CreateWindows();
-        DebugForm->FormShow();
-        QCoreApplication::processEvents();
+        StartTerminal([] { Settings[siDebugPos].SetStrValue("0020,0030,0520,0330,0002,0040"); });
         QVERIFY(DebugForm->isMaximized());
         DebugForm->showNormal();
         QCoreApplication::processEvents();
@@ -124,11 +109,7 @@ private slots:
     }
 
     void storedTransmitHeightBelowTheMinimumIsRaised() {
-        StartModules();
-        Settings[siDebugPos].SetStrValue("0020,0030,0667,0328,0000,0001");
-        CreateWindows();
-        DebugForm->FormShow();
-        QCoreApplication::processEvents();
+        StartTerminal([] { Settings[siDebugPos].SetStrValue("0020,0030,0667,0328,0000,0001"); });
         QVERIFY(DebugForm->MinTxHeight > 1);
         QCOMPARE(DebugForm->Transmitter->height(), DebugForm->MinTxHeight);
         Stop();
@@ -158,11 +139,10 @@ private slots:
     }
 
     void storedPortAndBaudNotAmongTheItems() {
-        StartModules();
-        Settings[siDebugComPort].SetStrValue("COM99");
-        Settings[siBaudRate].SetStrValue("31250");
-        CreateWindows();
-        DebugForm->FormShow();
+        StartTerminal([] {
+            Settings[siDebugComPort].SetStrValue("COM99");
+            Settings[siBaudRate].SetStrValue("31250");
+        });
         QCOMPARE(DebugForm->DComPort->currentText(), QString("NONE"));
         QCOMPARE(DebugForm->SelectedPort, std::string("COM99"));
         QCOMPARE(DebugForm->DBaudRate->currentText(), QString("300"));

@@ -33,11 +33,7 @@ class PortDescTest : public QObject {
     QString Purpose() const { return D->PurposeLabel->text(); }
 
 private slots:
-    void init() {
-        T.Boxes.clear();
-        T.Answers.clear();
-        T.Beeps.clear();
-    }
+    void init() { T.Reset(); }
     void cleanup() { T.Stop(); }
 
     void newRuleForADefaultPortProposesItsOpposite() {

@@ -11,6 +11,7 @@
 
 #include "App.h"
 #include "FakeScanner.h"
+#include "TerminalRun.h"
 #include "portlist/PortListForm.h"
 #include "portlist/PortMetrics.h"
 #include "settings/Global.h"
@@ -44,30 +45,38 @@ public:
 
     void Start(const std::string& Rules) {
         qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
-        StartModules();
-        FreePortMetrics();
-        CreatePortMetrics(std::make_unique<TFailingScanner>(&Present, &ScanFails));
-        Settings[siSerialSearchRules].SetStrValue(Rules);
-        CreateWindows();
-        ui::SetMessageBoxHandler([this](ui::TBoxKind, const std::string&, const std::string& T) {
-            Boxes.push_back(T);
-            if (Answers.empty()) return ui::TBoxAnswer::No;
-            const ui::TBoxAnswer A = Answers.front();
-            Answers.pop_front();
-            return A;
-        });
-        ui::SetBeepHandler([this](unsigned Type) { Beeps.push_back(Type); });
-        DebugForm->FormShow();
+        StartTerminal(
+            [&] {
+                FreePortMetrics();
+                CreatePortMetrics(std::make_unique<TFailingScanner>(&Present, &ScanFails));
+                Settings[siSerialSearchRules].SetStrValue(Rules);
+            },
+            [this] {
+                ui::SetMessageBoxHandler(
+                    [this](ui::TBoxKind, const std::string&, const std::string& T) {
+                        Boxes.push_back(T);
+                        if (Answers.empty()) return ui::TBoxAnswer::No;
+                        const ui::TBoxAnswer A = Answers.front();
+                        Answers.pop_front();
+                        return A;
+                    });
+                ui::SetBeepHandler([this](unsigned Type) { Beeps.push_back(Type); });
+            });
         F = PortListForm;
         F->show();
         QCoreApplication::processEvents();
+    }
+    // Forgets what earlier cases were asked and answered.
+    void Reset() {
+        Boxes.clear();
+        Answers.clear();
+        Beeps.clear();
     }
     void Stop() {
         if (!F) return;
         F->History.RulesModified = false;
         F->reject();
-        DebugForm->close();
-        DestroyWindows();
+        StopTerminal();
         F = nullptr;
         ScanFails = false;
     }

@@ -17,11 +17,7 @@ class PortListTest : public QObject {
     }
 
 private slots:
-    void init() {
-        T.Boxes.clear();
-        T.Answers.clear();
-        T.Beeps.clear();
-    }
+    void init() { T.Reset(); }
     void cleanup() { T.Stop(); }
 
     void gridShowsTheListInOrderWithHeader() {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "App.h"
+#include "TerminalRun.h"
 #include "settings/Global.h"
 #include "settings/Prefs.h"
 #include "terminal/Debug.h"
@@ -128,18 +129,14 @@ class PrefsLayoutTest : public QObject {
 private slots:
     void init() {
         qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
-        StartModules();
-        CreateWindows();
-        DebugForm->FormShow();
-        QCoreApplication::processEvents();
+        StartTerminal();
         F = PreferencesForm;
         F->show();
         QVERIFY(QTest::qWaitForWindowExposed(F));
     }
     void cleanup() {
         F->close();
-        DebugForm->close();
-        DestroyWindows();
+        StopTerminal();
     }
 
     void windowIsAFixedDialogCentredOnTheTerminal() {

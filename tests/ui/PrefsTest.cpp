@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "App.h"
+#include "PaintCounter.h"
+#include "TerminalRun.h"
 #include "portlist/PortListForm.h"
 #include "settings/Global.h"
 #include "settings/Prefs.h"
@@ -14,16 +16,6 @@
 namespace {
 
 constexpr int32_t Red = 0x0000ff;
-
-// Counts the paints a widget receives.
-class TPaintCounter : public QObject {
-public:
-    int Paints = 0;
-    bool eventFilter(QObject*, QEvent* Event) override {
-        if (Event->type() == QEvent::Paint) ++Paints;
-        return false;
-    }
-};
 
 // Values unlike every default, for each entry the window edits.
 void SetNonDefaults() {
@@ -119,21 +111,13 @@ private slots:
         qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
         // Each case starts from the defaults, not from what the last one stored.
         QFile::remove(Config.path() + "/CorvaneInc/RovuvaZarazazo/1.0.reg");
-        StartModules();
-        CreateWindows();
-        ui::SetMessageBoxHandler([](ui::TBoxKind, const std::string&, const std::string& Text) {
-            qWarning("unexpected message box: %s", Text.c_str());
-            return ui::TBoxAnswer::Ok;
-        });
-        DebugForm->FormShow();
-        QCoreApplication::processEvents();
+        StartTerminal({}, WarnOnEveryBox);
         F = PreferencesForm;
         F->ColorDialog.Answerer = [] { return std::optional<int32_t>(Red); };
     }
     void cleanup() {
         if (F->isVisible()) F->close();
-        DebugForm->close();
-        DestroyWindows();
+        StopTerminal();
     }
 
     void pageWidthIsLimitedWhenTheFieldIsLeft_data() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "App.h"
+#include "TerminalRun.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
 #include "ui/MessageBox.h"
@@ -19,20 +20,13 @@ protected:
     void Start(const char* FontSize = "8") {
         Config = std::make_unique<QTemporaryDir>();
         qputenv("XDG_CONFIG_HOME", Config->path().toLocal8Bit());
-        StartModules();
-        CreateWindows();
-        ui::SetMessageBoxHandler([](ui::TBoxKind, const std::string&, const std::string& Text) {
-            qWarning("unexpected message box: %s", Text.c_str());
-            return ui::TBoxAnswer::Ok;
+        StartTerminal({}, [FontSize] {
+            WarnOnEveryBox();
+            Settings[siDebugFtSize].SetStrValue(FontSize);
         });
-        Settings[siDebugFtSize].SetStrValue(FontSize);
-        DebugForm->FormShow();
         QVERIFY(QTest::qWaitForWindowExposed(DebugForm));
     }
-    void Stop() {
-        DebugForm->close();
-        DestroyWindows();
-    }
+    void Stop() { StopTerminal(); }
 
     static TDebugForm& F() { return *DebugForm; }
     static TRxScreen& Screen() { return DebugForm->RxScreen; }

@@ -1,6 +1,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "PaintCounter.h"
 #include "RxPaneFixture.h"
 
 // Found by argument lookup, for the messages of QCOMPARE.
@@ -34,15 +35,6 @@ std::vector<TRun> SelectedRuns() {
         if (R.Selected) Out.push_back(R);
     return Out;
 }
-
-class TPaintCounter : public QObject {
-public:
-    int Paints = 0;
-    bool eventFilter(QObject*, QEvent* Event) override {
-        if (Event->type() == QEvent::Paint) ++Paints;
-        return false;
-    }
-};
 
 }  // namespace
 
