@@ -1,4 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <vector>
 
 #include "TempFolder.h"
 #include "platform/posix/ConfigPaths.h"
@@ -66,6 +75,62 @@ TEST(WriteFileAtomically, CreatesFoldersAndReplacesWhole) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder / "a/b"),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+std::vector<std::string> FilesIn(const std::string& Folder) {
+    std::vector<std::string> Names;
+    for (auto& E : std::filesystem::directory_iterator(Folder))
+        Names.push_back(E.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
+TEST(WriteFileAtomically, AKilledWriteLeavesOnlyTheFileAfterTheNextWrite) {
+    TTempFolder Folder;
+    const std::string Path = Folder / "1.0.reg";
+    ASSERT_TRUE(platform::WriteFileAtomically(Path, "old"));
+    for (int Kill = 0; Kill < 3; ++Kill) {
+        // The file size limit kills the writer in the middle of its write (SIGXFSZ), as a
+        // crash or a kill -9 at that moment would.
+        pid_t Child = fork();
+        ASSERT_GE(Child, 0);
+        if (Child == 0) {
+            rlimit Limit{100, 100};
+            setrlimit(RLIMIT_FSIZE, &Limit);
+            rlimit NoCore{0, 0};
+            setrlimit(RLIMIT_CORE, &NoCore);
+            signal(SIGXFSZ, SIG_DFL);
+            platform::WriteFileAtomically(Path, std::string(4096, 'x'));
+            _exit(0);
+        }
+        int Status = 0;
+        ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+        ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGXFSZ) << Status;
+    }
+    // Each killed write took away the one before it: they do not pile up.
+    ASSERT_EQ(FilesIn(Folder.Path).size(), 2u) << "the killed write left no temporary file";
+    EXPECT_EQ(ReadWholeFile(Path), "old");
+
+    ASSERT_TRUE(platform::WriteFileAtomically(Path, "new"));
+    EXPECT_EQ(FilesIn(Folder.Path), std::vector<std::string>{"1.0.reg"});
+    EXPECT_EQ(ReadWholeFile(Path), "new");
+}
+
+TEST(WriteFileAtomically, KeepsTheTemporaryFileOfAWriteStillRunningAndOthersFiles) {
+    TTempFolder Folder;
+    const std::string Path = Folder / "1.0.reg";
+    WriteWholeFile(Folder / "1.0.reg.tmp-Ab12Cd", "stale");
+    WriteWholeFile(Folder / "1.0.reg.tmp-Busy00", "being written");
+    WriteWholeFile(Folder / "1.0.reg.tmp-note.txt", "the user's");
+    WriteWholeFile(Folder / "ports.conf.tmp-Ab12Cd", "another file's");
+    int Busy = open((Folder / "1.0.reg.tmp-Busy00").c_str(), O_RDONLY);
+    ASSERT_GE(Busy, 0);
+    ASSERT_EQ(flock(Busy, LOCK_EX), 0);
+    ASSERT_TRUE(platform::WriteFileAtomically(Path, "new"));
+    close(Busy);
+    EXPECT_EQ(FilesIn(Folder.Path),
+              (std::vector<std::string>{"1.0.reg", "1.0.reg.tmp-Busy00", "1.0.reg.tmp-note.txt",
+                                        "ports.conf.tmp-Ab12Cd"}));
 }
 
 }  // namespace
