@@ -15,10 +15,29 @@
 
 namespace {
 
-TEST(RegFileStore, QuotesAndBackslashesRoundTrip) {
+// Every byte from 0 to 255, in an order that puts each control character beside others.
+std::string EveryByte() {
+    std::string Text;
+    for (int I = 0; I < 256; ++I) Text += static_cast<char>(255 - I);
+    return Text;
+}
+
+TEST(RegFileStore, AnyTextRoundTripsAndStaysOnItsLine) {
     TTempFolder Folder;
     const std::string Key = "SOFTWARE\\Test\\1.0";
-    const std::string Texts[] = {"a\"b", "C:\\dir\\", "\\\"", "", "plain, with commas"};
+    const std::string Texts[] = {"a\"b",
+                                 "C:\\dir\\",
+                                 "\\\"",
+                                 "",
+                                 "plain, with commas",
+                                 "64\r\n",
+                                 "two\nlines",
+                                 "\r",
+                                 "tab\there",
+                                 "\\n is no line",
+                                 "\\x41",
+                                 EveryByte(),
+                                 std::string("nul\0inside", 10)};
     {
         platform::RegFileStore W(Folder / "t.reg", Key);
         ASSERT_TRUE(W.OpenKey(true));
@@ -29,8 +48,22 @@ TEST(RegFileStore, QuotesAndBackslashesRoundTrip) {
     platform::RegFileStore R(Folder / "t.reg", Key);
     ASSERT_TRUE(R.OpenKey(false));
     for (size_t I = 0; I < std::size(Texts); ++I)
-        EXPECT_EQ(R.ReadString("v" + std::to_string(I)), Texts[I]);
+        EXPECT_EQ(R.ReadString("v" + std::to_string(I)), Texts[I]) << "v" << I;
     EXPECT_EQ(R.ReadDword("v0"), std::nullopt);
+    // One line per value, with no control character but the line ends.
+    const std::string File = ReadWholeFile(Folder / "t.reg");
+    size_t Lines = 0;
+    for (size_t I = 0; I < File.size(); ++I) {
+        const auto C = static_cast<unsigned char>(File[I]);
+        if (C == '\r') {
+            EXPECT_EQ(File[I + 1], '\n') << "a bare CR at " << I;
+            ++Lines;
+            ++I;
+        } else {
+            EXPECT_FALSE(C < 0x20 || C == 0x7f) << "control character " << int(C) << " at " << I;
+        }
+    }
+    EXPECT_EQ(Lines, 4 + std::size(Texts));
 }
 
 TEST(RegFileStore, MissingKeyIsNotCreatedByReading) {

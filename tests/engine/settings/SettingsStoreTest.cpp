@@ -12,7 +12,12 @@ namespace {
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetSettingsToDefaults(); }
+    void SetUp() override {
+        ResetSettingsToDefaults();
+        // A start without a file, so that no earlier case's file set aside is remembered.
+        auto S = Store();
+        ReadSettings(S);
+    }
     platform::RegFileStore Store() { return platform::RegFileStore(File, SettingsKey()); }
     TTempFolder Folder;
     std::string File = Folder / "1.0.reg";
