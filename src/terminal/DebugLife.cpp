@@ -105,6 +105,9 @@ void TDebugForm::ResetTerminal() {
 }
 
 void TDebugForm::FormClose() {
+    // As its own close box does: the focused edit is stored before the settings are written
+    // (and before the receive memory the preview draws from is released).
+    if (PreferencesForm) PreferencesForm->close();
     PauseTimer->stop();
     BlinkTimer->stop();
     IndicatorTimer->stop();
@@ -123,7 +126,6 @@ void TDebugForm::FormClose() {
         ui::MessageBeep(ui::MbIconHand);
         ui::ShowMessageBox(ui::TBoxKind::Error, E.what());
     }
-    if (PreferencesForm) PreferencesForm->close();
     QApplication::quit();
 }
 
