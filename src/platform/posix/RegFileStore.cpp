@@ -206,8 +206,9 @@ std::string RegFileStore::Quote(const std::string& Text) {
 }
 
 std::string RegFileStore::Render(const std::string& KeyPath,
-                                 const std::vector<std::pair<std::string, std::string>>& Values) {
-    size_t Size = KeyPath.size() + 64;
+                                 const std::vector<std::pair<std::string, std::string>>& Values,
+                                 std::string_view OtherKeys) {
+    size_t Size = KeyPath.size() + OtherKeys.size() + 64;
     for (const auto& [Name, Raw] : Values) Size += Name.size() + Raw.size() + 8;
     std::string Out;
     Out.reserve(Size);
@@ -222,6 +223,7 @@ std::string RegFileStore::Render(const std::string& KeyPath,
         Out += "\r\n";
     }
     Out += "\r\n";
+    Out += OtherKeys;
     return Out;
 }
 
@@ -254,6 +256,7 @@ bool RegFileStore::Parse(const std::string& Text, bool& KeyFound) {
     const std::string Wanted = Lower("[HKEY_CURRENT_USER\\" + KeyPath + "]");
     bool SawHeader = false;
     bool InKey = false;
+    bool InOtherKey = false;
     // About one value per 40 bytes: the index is not rebuilt while a big file is read.
     Index.reserve(Text.size() / 40);
     TLines Lines(Text);
@@ -271,7 +274,13 @@ bool RegFileStore::Parse(const std::string& Text, bool& KeyFound) {
         }
         if (!Line.empty() && Line[0] == '[') {
             InKey = Lower(Line) == Wanted;
+            InOtherKey = !InKey;
             KeyFound = KeyFound || InKey;
+            if (InKey) continue;
+        }
+        if (InOtherKey) {
+            OtherKeys.append(Line);
+            OtherKeys += "\r\n";
             continue;
         }
         if (!InKey || Line.empty() || Line[0] != '"') continue;
@@ -300,6 +309,7 @@ bool RegFileStore::Parse(const std::string& Text, bool& KeyFound) {
 bool RegFileStore::OpenKey(bool CanCreate) {
     Values.clear();
     Index.clear();
+    OtherKeys.clear();
     Error.clear();
     Dirty = false;
     IsOpen = false;
@@ -314,6 +324,7 @@ bool RegFileStore::OpenKey(bool CanCreate) {
     if (Failure == 0 && !Parse(DecodeText(std::move(Bytes)), KeyFound)) {
         Values.clear();
         Index.clear();
+        OtherKeys.clear();
         Error = "it is not a registry file";
         return false;
     }
@@ -377,7 +388,7 @@ bool RegFileStore::CloseKey() {
     IsOpen = false;
     if (!Dirty) return true;
     Dirty = false;
-    return WriteFileAtomically(FilePath, Render(KeyPath, Values), &Error);
+    return WriteFileAtomically(FilePath, Render(KeyPath, Values, OtherKeys), &Error);
 }
 
 std::unique_ptr<RegistryStore> MakeUserRegistryStore(const std::string& KeyPath) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -9,7 +10,8 @@
 namespace platform {
 
 // One registry key kept in a text file in the registry export format, so that the
-// same file can be imported on Windows. Values this program does not know are kept.
+// same file can be imported on Windows. Values this program does not know are kept, and
+// so are the other keys that an export holds.
 // The file is read as UTF-8 or 8-bit text, or as UTF-16LE with its byte-order mark (as
 // Windows exports it), with CR LF, LF or CR line ends; it is written as 8-bit text with
 // CR LF. A file that exists but cannot be read is never written over.
@@ -28,9 +30,11 @@ public:
     // The copy is the file's name with ".new" appended.
     std::string SetAside() override;
 
-    // The file's text for the given values; exposed for tests of the format.
+    // The file's text for the given values, and the other keys' lines after them; exposed
+    // for tests of the format.
     static std::string Render(const std::string& KeyPath,
-                              const std::vector<std::pair<std::string, std::string>>& Values);
+                              const std::vector<std::pair<std::string, std::string>>& Values,
+                              std::string_view OtherKeys = {});
     // Quoted, with '\' and '"' escaped and control characters as \n, \r, \t or \xHH.
     static std::string Quote(const std::string& Text);
 
@@ -51,6 +55,8 @@ private:
     std::vector<TRawValue> Values;
     // Value names are not case-sensitive: the lower-case name gives the index in Values.
     std::unordered_map<std::string, size_t> Index;
+    // The lines of the file's other keys, as they were; written back after this key's values.
+    std::string OtherKeys;
     std::string Error;
     bool IsOpen = false;
     bool Dirty = false;

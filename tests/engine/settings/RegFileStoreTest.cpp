@@ -88,6 +88,31 @@ TEST(RegFileStore, KeepsValuesItDoesNotKnow) {
     EXPECT_EQ(Text.find("old"), std::string::npos);
 }
 
+TEST(RegFileStore, KeepsTheOtherKeysOfAnExport) {
+    TTempFolder Folder;
+    const std::string Others =
+        "[HKEY_CURRENT_USER\\SOFTWARE\\CorvaneInc]\r\n"
+        "\"Owner\"=\"someone\"\r\n"
+        "\r\n"
+        "; an older version's settings\r\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\CorvaneInc\\RovuvaZarazazo\\0.9]\r\n"
+        "\"Blob\"=hex:01,02,\\\r\n"
+        "  03\r\n"
+        "\r\n";
+    WriteWholeFile(Folder / "k.reg", "Windows Registry Editor Version 5.00\r\n\r\n" + Others +
+                                         "[HKEY_CURRENT_USER\\K]\r\n\"Known\"=\"old\"\r\n");
+    for (const char* Value : {"new", "newer"}) {
+        platform::RegFileStore S(Folder / "k.reg", "K");
+        ASSERT_TRUE(S.OpenKey(true));
+        S.WriteString("Known", Value);
+        ASSERT_TRUE(S.CloseKey());
+        EXPECT_EQ(ReadWholeFile(Folder / "k.reg"),
+                  "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n"
+                  "\"Known\"=\"" +
+                      std::string(Value) + "\"\r\n\r\n" + Others);
+    }
+}
+
 TEST(ConfigPaths, HonoursXdgConfigHome) {
     const char* Old = std::getenv("XDG_CONFIG_HOME");
     std::string Saved = Old ? Old : "";
