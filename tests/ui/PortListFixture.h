@@ -81,9 +81,10 @@ public:
         ScanFails = false;
     }
 
-    // The widget of the grid that holds Row, and the middle of a cell in its coordinates.
+    // The widget of the grid where the mouse's events for Row arrive, and the middle of a
+    // cell in its coordinates.
     QWidget* RowWidget(int Row) const {
-        return Row == 0 ? static_cast<QWidget*>(F->CustomPortList->horizontalHeader())
+        return Row == 0 ? F->CustomPortList->horizontalHeader()->viewport()
                         : F->CustomPortList->viewport();
     }
     QPoint CellPoint(int Col, int Row) const {
