@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
     Save(PortListForm, PortListForm->PortsListPopup->frameGeometry(), Out + "/portlist-menu.png");
     PortListForm->PortsListPopup->hide();
 
+    PortListForm->PressedRow = 4;
+    PortListForm->CustomPortListContextPopup();
     PortListForm->PressedRow = 0;
     PortListForm->MenuRow = 4;
     QTimer::singleShot(300, [&] {

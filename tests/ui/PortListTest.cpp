@@ -109,6 +109,100 @@ private slots:
         QCOMPARE(T.F->CustomPortList->RowCount(), 5);
     }
 
+    // Each item acts on the port and the rule it was chosen for, although a device change
+    // rebuilt the list while the menu, the dialog or the question was up: afterwards row 2
+    // holds the absent COM22, whose rule "-22" an index looked up again would hit.
+    void editsAfterADeviceChangeActOnTheRuleTakenBefore() {
+        enum TWhen { InMenu, InDialog, InQuestion };
+        struct TCase {
+            const char* PortID;
+            QAction* TPortListForm::*Item;
+            TWhen When;
+            const char* Typed;  // in the dialog; nullptr keeps its text
+            const char* After;
+        };
+        const TCase Cases[] = {
+            {"COM4", &TPortListForm::EditPortDescriptionRuleItem, InDialog, "*serial over*",
+             "+*,-22,-*serial over*"},
+            {"COM4", &TPortListForm::RemovePortDescriptionRuleItem, InQuestion, nullptr, "+*,-22"},
+            {"COM7", &TPortListForm::FilterPortsByDescriptionItem, InDialog, nullptr,
+             "+*,-22,-*Bluetooth*,-USB Serial Port"},
+            {"COM4", &TPortListForm::IncludePortItem, InMenu, nullptr, "+*,-22,+4,-*Bluetooth*"},
+            {"COM1", &TPortListForm::ExcludePortItem, InMenu, nullptr, "+*,-22,-1,-*Bluetooth*"},
+            {"COM22", &TPortListForm::RemovePortRuleItem, InMenu, nullptr, "+*,-*Bluetooth*"},
+        };
+        const char* Before = "+*,-22,-*Bluetooth*";
+        const std::vector<std::string> All{"Communications Port (COM1)",
+                                           "Standard Serial over Bluetooth link (COM4)",
+                                           "USB Serial Port (COM7)"};
+        T.Present = All;
+        T.Start(Before);
+        TPortDescForm* D = T.F->PortDescForm;
+        auto Unplug = [this] {
+            T.Present = {"Standard Serial over Bluetooth link (COM4)"};
+            T.F->DeviceChange(1, "COM1");
+            T.F->DeviceChange(1, "COM7");
+            QCOMPARE(T.GridPortIDs(), (std::vector<std::string>{"COM4", "COM22"}));
+        };
+        for (const TCase& C : Cases) {
+            T.Present = All;
+            PortMetrics->SetRules(Before);
+            T.F->RefreshGrid(true);
+            T.F->History.UndoRules.clear();
+            T.Reset();
+            QAction* Item = T.F->*C.Item;
+            if (C.When == InDialog)
+                T.WhenShown(D, [&] {
+                    Unplug();
+                    if (C.Typed) {
+                        D->DescriptionEdit->selectAll();
+                        QTest::keyClicks(D->DescriptionEdit, C.Typed);
+                    }
+                    T.Answers = {ui::TBoxAnswer::Yes};  // should it match nothing now
+                    D->OkayButton->click();
+                });
+            if (C.When == InQuestion) {
+                T.DuringBox = Unplug;
+                T.Answers = {ui::TBoxAnswer::Yes};
+            }
+            T.RightClick(T.RowOf(C.PortID), [&](QMenu* Menu) {
+                if (C.When == InMenu) Unplug();
+                QVERIFY2(Item->isVisible(), qPrintable(Item->text()));
+                Menu->setActiveAction(Item);
+                QTest::keyClick(Menu, Qt::Key_Return);
+            });
+            QCOMPARE(QString::fromStdString(T.Rules()), QString(C.After));
+            QCOMPARE(T.F->History.UndoRules, std::string(Before));
+        }
+    }
+
+    // A rule that went away before the dialog's OK or the question's Yes is not replaced by
+    // another: the user is told, and nothing changes.
+    void aRuleGoneMeanwhileIsReportedAndNothingChanges() {
+        StartMixed();
+        const std::string Gone =
+            "The rule \"-*Bluetooth*\" no longer exists, so nothing was changed.";
+        T.WhenShown(T.F->PortDescForm, [this] {
+            PortMetrics->SetRules("+*,-5");
+            T.F->PortDescForm->OkayButton->click();
+        });
+        T.Choose("COM4", T.F->EditPortDescriptionRuleItem);
+        QCOMPARE(T.Boxes, std::vector<std::string>{Gone});
+        QCOMPARE(T.Rules(), std::string("+*,-5"));
+        QVERIFY(T.F->History.UndoRules.empty());
+
+        PortMetrics->SetRules(Rules);
+        T.F->RefreshGrid(true);
+        T.Reset();
+        T.DuringBox = [] { PortMetrics->SetRules("+*,-5"); };
+        T.Answers = {ui::TBoxAnswer::Yes};
+        T.Choose("COM4", T.F->RemovePortDescriptionRuleItem);
+        QCOMPARE(T.Boxes.size(), size_t(2));
+        QCOMPARE(T.Boxes[1], Gone);
+        QCOMPARE(T.Rules(), std::string("+*,-5"));
+        QVERIFY(T.F->History.UndoRules.empty());
+    }
+
     void undoAndRedoFromTheMenu() {
         StartMixed();
         T.Choose("COM1", T.F->ExcludePortItem);
@@ -217,6 +311,35 @@ private slots:
         QCOMPARE(Settings[siSerialSearchRules].StrValue,
                  std::string("+*,(+9),-5,+7,+4,-*Bluetooth*"));
         QVERIFY(!T.F->History.RulesModified);
+    }
+
+    // Rules beyond what the setting holds are named at Accept and not stored; what is
+    // stored is whole rules.
+    void acceptNamesTheRulesThatDidNotFit() {
+        StartMixed();
+        std::string Long = Rules;
+        for (int I = 0; I < 12; ++I)
+            Long += ",-*A rather long board name " + std::to_string(I) + "*";
+        Long += ",-*Zephyr console*";
+        PortMetrics->SetRules(Long);
+        T.F->RefreshGrid(true);
+        T.Choose("COM1", T.F->ExcludePortItem);
+        T.F->AcceptButton->click();
+        QVERIFY(!T.F->isVisible());
+        const std::string Stored = Settings[siSerialSearchRules].StrValue;
+        QVERIFY(Stored.size() <= 255);
+        QCOMPARE(PortMetrics->GetRules(), Stored);
+        QVERIFY(Stored.starts_with("+*,(+9),-5,+7,-1,-*Bluetooth*,-*A rather long board name 0*"));
+        QCOMPARE(T.Boxes.size(), size_t(1));
+        const std::string& Box = T.Boxes[0];
+        QVERIFY2(Box.starts_with("The stored rules may be at most 255 characters long. These rules "
+                                 "did not fit and were not stored:\r\n\r\n"),
+                 Box.c_str());
+        QVERIFY(Box.ends_with("\r\n-*A rather long board name 11*\r\n-*Zephyr console*"));
+        QCOMPARE(T.Beeps, std::vector<unsigned>{ui::MbIconExclamation});
+        // No rule is both stored and named.
+        for (const std::string& Rule : PortMetrics->Rules())
+            QVERIFY(Box.find("\n" + Rule) == std::string::npos);
     }
 
     void restoreDefaultsAsksFirst() {
