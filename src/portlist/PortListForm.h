@@ -103,6 +103,13 @@ private:
     void CustomPortListMouseUp(Qt::MouseButton Button, int X, int Y);
     void CustomPortListMouseMove(int X, int Y);
     void PlaceDescriptionDialog();
+    // The screen's area for windows, the widest client area that fits into it, and a move
+    // that brings a window grown past its right edge back.
+    QRect ScreenArea() const;
+    int MaxClientWidth() const;
+    void KeepOnScreen();
+    // The description of the entry at Item is wider than its column and drawn elided.
+    bool DescriptionElided(int Item) const;
     // History.AcceptRules, telling the user of the rules that did not fit into the setting.
     void AcceptRules();
     // Says that the rule taken for the menu is gone; the caller then changes nothing.

@@ -426,20 +426,63 @@ private slots:
         QCOMPARE(T.F->HeaderLabel->width(), G->width());
     }
 
-    void descriptionColumnFitsTheLongestAndNeverNarrows() {
+    void descriptionColumnFitsTheLongestAndNarrowsWhenItGoes() {
         T.Present = {"Short (COM1)"};
         T.Start("+*");
         TPortGrid* G = T.F->CustomPortList;
         const int Narrow = G->ColWidth(1);
+        const int NarrowWindow = T.F->width();
         const QString Long = "A rather long description of a serial port adapter with a long name";
         T.Present.push_back(Long.toStdString() + " (COM2)");
         T.F->RefreshGrid(true);
         QCOMPARE(G->ColWidth(1), QFontMetrics(G->font()).horizontalAdvance(Long) + 10);
         QVERIFY(G->ColWidth(1) > Narrow);
-        const int Wide = G->ColWidth(1);
+        std::string Hint;
+        T.F->CustomPortListCanHint(1, Hint);
+        QCOMPARE(Hint, std::string("Included by default"));  // shown whole, so not repeated
         T.Present.pop_back();
         T.F->RefreshGrid(true);
-        QCOMPARE(G->ColWidth(1), Wide);
+        QCOMPARE(G->ColWidth(1), Narrow);
+        QCOMPARE(T.F->width(), NarrowWindow);
+    }
+
+    // A description wider than the screen leaves the window on the screen: the column
+    // stops at the screen's edge, the text is elided, and the row's hint holds it whole.
+    void aVeryLongDescriptionNeverTakesTheWindowPastTheScreen() {
+        T.Present = {"Short (COM1)"};
+        T.Start("+*");
+        TPortGrid* G = T.F->CustomPortList;
+        const QRect Screen = T.F->screen()->availableGeometry();
+        T.F->move(Screen.left() + 200, Screen.top() + 50);
+        std::string Path = "/dev/serial/by-id/";
+        while (Path.size() < 239) Path += "usb-Vendor_Adapter_0123456789-if00-port0_";
+        Path.resize(239);
+        T.Present.push_back(Path + " (COM20)");
+        T.F->RefreshGrid(true);
+        QCoreApplication::processEvents();
+        QVERIFY(T.F->frameGeometry().width() <= Screen.width());
+        QVERIFY(Screen.contains(T.F->frameGeometry()));
+        const QRect Accept(T.F->AcceptButton->mapToGlobal(QPoint(0, 0)), T.F->AcceptButton->size());
+        QVERIFY(Screen.contains(Accept));
+        QVERIFY(QFontMetrics(G->font()).horizontalAdvance(QString::fromStdString(Path)) >
+                G->ColWidth(1));
+        std::string Hint;
+        T.F->CustomPortListCanHint(T.RowOf("COM20") - 1, Hint);
+        QCOMPARE(Hint, "Included by default\r\n" + Path);
+        // The hint breaks the path into lines that fit its width.
+        T.F->HintWindow->TrackMouse(T.RowOf("COM20") - 1, 10, G->CellRect(1, 2).center().y());
+        T.F->HintWindow->ShowHint();
+        QVERIFY(T.F->HintWindow->width() <= T.F->HintWindow->MaxHintWidth);
+        QStringList Shown = T.F->HintWindow->ShownText().split("\r\n");
+        QVERIFY(Shown.size() > 2);
+        QString Joined;
+        for (int I = 1; I < Shown.size(); ++I) Joined += Shown[I].trimmed();
+        QCOMPARE(Joined, QString::fromStdString(Path));
+        T.F->HintWindow->CancelHint(true);
+        // The row goes: the column narrows again.
+        T.Present.pop_back();
+        T.F->RefreshGrid(true);
+        QVERIFY(T.F->width() < 500);
     }
 
     void removedPortTurnsAbsentOrGoesAndTheTerminalHears() {
