@@ -69,6 +69,7 @@ std::string TRxLog::Start(const std::string& Path, TRxLogFormat Format, bool App
     AtLineStart = true;
     PendingCR = false;
     Pending.clear();
+    Marks.clear();
     Stopping = Failed = false;
     Failure.clear();
     Writer = std::thread([this] { Run(); });
@@ -93,15 +94,15 @@ std::string TRxLog::Stop() {
 
 void TRxLog::Append(const uint8_t* Data, int Count) {
     if (File == nullptr || Data == nullptr || Count <= 0) return;
+    const bool Text = Format_ == TRxLogFormat::Text;
+    const TTime Time = Text ? Now() : TTime();
     bool WakeNow = false;
     {
         std::lock_guard<std::mutex> Guard(Lock);
         if (Failed) return;
         const size_t Before = Pending.size();
-        if (Format_ == TRxLogFormat::Raw)
-            Pending.append(reinterpret_cast<const char*>(Data), static_cast<size_t>(Count));
-        else
-            AppendText(Pending, Data, Count);
+        Pending.append(reinterpret_cast<const char*>(Data), static_cast<size_t>(Count));
+        if (Text) Marks.push_back({Pending.size(), Time, {}});
         WakeNow = Before < WakeBytes && Pending.size() >= WakeBytes;
     }
     if (WakeNow) Wake.notify_one();
@@ -109,27 +110,20 @@ void TRxLog::Append(const uint8_t* Data, int Count) {
 
 void TRxLog::Event(std::string_view What) {
     if (File == nullptr || Format_ != TRxLogFormat::Text) return;
+    const TTime Time = Now();
     std::lock_guard<std::mutex> Guard(Lock);
     if (Failed) return;
-    if (!AtLineStart) Pending += LineEnd;
-    // A line end split around the event is not joined across it.
-    PendingCR = false;
-    Stamp(Pending);
-    Pending += "--- ";
-    Pending += What;
-    Pending += LineEnd;
-    AtLineStart = true;
+    Marks.push_back({Pending.size(), Time, std::string(What)});
 }
 
-void TRxLog::Stamp(std::string& Out) {
-    const auto Now = Clock_ ? Clock_() : std::chrono::system_clock::now();
+void TRxLog::Stamp(std::string& Out, TTime Time) {
     const auto Ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Now.time_since_epoch()).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(Time.time_since_epoch()).count();
     const int64_t Second = Ms >= 0 ? Ms / 1000 : (Ms - 999) / 1000;
     // Lines come far faster than seconds: the date and time are made once a second.
     if (Second != StampSecond) {
         StampSecond = Second;
-        StampText = Timestamp(Now);
+        StampText = Timestamp(Time);
     }
     const int Milli = static_cast<int>(Ms - Second * 1000);
     const char Digits[3] = {static_cast<char>('0' + Milli / 100),
@@ -140,10 +134,10 @@ void TRxLog::Stamp(std::string& Out) {
     Out += ' ';
 }
 
-void TRxLog::AppendText(std::string& Out, const uint8_t* Data, int Count) {
+void TRxLog::AppendText(std::string& Out, const char* Data, size_t Count, TTime Time) {
     // A line ends at LF, CR LF or a CR alone; each becomes one line end of this system.
-    const uint8_t* P = Data;
-    const uint8_t* const End = Data + Count;
+    const char* P = Data;
+    const char* const End = Data + Count;
     while (P < End) {
         if (PendingCR) {
             PendingCR = false;
@@ -153,12 +147,11 @@ void TRxLog::AppendText(std::string& Out, const uint8_t* Data, int Count) {
             }
         }
         if (AtLineStart) {
-            Stamp(Out);
+            Stamp(Out, Time);
             AtLineStart = false;
         }
-        const uint8_t* Stop =
-            std::find_if(P, End, [](uint8_t B) { return B == '\r' || B == '\n'; });
-        Out.append(reinterpret_cast<const char*>(P), static_cast<size_t>(Stop - P));
+        const char* Stop = std::find_if(P, End, [](char B) { return B == '\r' || B == '\n'; });
+        Out.append(P, static_cast<size_t>(Stop - P));
         if (Stop == End) break;
         Out += LineEnd;
         AtLineStart = true;
@@ -168,16 +161,38 @@ void TRxLog::AppendText(std::string& Out, const uint8_t* Data, int Count) {
 }
 
 void TRxLog::Run() {
-    std::string Out;
+    std::string Raw, Out;
+    std::vector<TMark> Taken;
     std::unique_lock<std::mutex> Guard(Lock);
     for (;;) {
         Wake.wait_for(Guard, std::chrono::milliseconds(FlushMs),
                       [this] { return Stopping || Pending.size() >= WakeBytes; });
-        Out.swap(Pending);
+        Raw.swap(Pending);
+        Taken.swap(Marks);
         const bool Last = Stopping;
         Guard.unlock();
-        const bool Ok = Out.empty() || WriteOut(Out);
+        const std::string* Bytes = &Raw;
+        if (Format_ == TRxLogFormat::Text) {
+            size_t From = 0;
+            for (const TMark& M : Taken) {
+                AppendText(Out, Raw.data() + From, M.End - From, M.Time);
+                From = M.End;
+                if (M.Event.empty()) continue;
+                if (!AtLineStart) Out += LineEnd;
+                // A line end split around the event is not joined across it.
+                PendingCR = false;
+                Stamp(Out, M.Time);
+                Out += "--- ";
+                Out += M.Event;
+                Out += LineEnd;
+                AtLineStart = true;
+            }
+            Bytes = &Out;
+        }
+        const bool Ok = Bytes->empty() || WriteOut(*Bytes);
+        Raw.clear();
         Out.clear();
+        Taken.clear();
         Guard.lock();
         if (!Ok || (Last && Pending.empty())) break;
     }
@@ -207,6 +222,7 @@ void TRxLog::Fail(int Error) {
         Failed = true;
         Failure = Reason(Error);
         Pending.clear();
+        Marks.clear();
     }
     if (OnFailed) OnFailed();
 }

@@ -8,14 +8,16 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 // Raw: the bytes exactly as they came. Text: lines, each begun by the local time of its
 // first byte, with event lines between.
 enum class TRxLogFormat { Text, Raw };
 
 // Writes what the receive pane is given to a file, off the caller's thread: Append only
-// copies into a buffer, a thread of its own writes it out and flushes at least every
-// FlushMs. All members but OnFailed are for one thread, the window's.
+// copies into a buffer with the time it came, a thread of its own makes the lines, writes
+// them out and flushes at least every FlushMs. All members but OnFailed are for one thread,
+// the window's.
 class TRxLog {
 public:
     using TClock = std::function<std::chrono::system_clock::time_point()>;
@@ -48,16 +50,26 @@ public:
     static std::string Timestamp(std::chrono::system_clock::time_point Time);
 
 private:
+    using TTime = std::chrono::system_clock::time_point;
+    // The bytes of the buffer before End came at Time; an event's line follows them.
+    struct TMark {
+        size_t End;
+        TTime Time;
+        std::string Event;
+    };
+    TTime Now() const { return Clock_ ? Clock_() : std::chrono::system_clock::now(); }
     void Run();
     bool WriteOut(const std::string& Bytes);
-    void Stamp(std::string& Out);
-    void AppendText(std::string& Out, const uint8_t* Data, int Count);
+    // On the writer's thread: the text form of raw bytes.
+    void Stamp(std::string& Out, TTime Time);
+    void AppendText(std::string& Out, const char* Data, size_t Count, TTime Time);
     void Fail(int Error);
 
     std::FILE* File = nullptr;
     std::string Path_;
     TRxLogFormat Format_ = TRxLogFormat::Text;
     TClock Clock_;
+    // The writer's.
     bool AtLineStart = true;
     bool PendingCR = false;
     // The timestamp's seconds part for the second it was last made for.
@@ -66,8 +78,9 @@ private:
 
     std::mutex Lock;
     std::condition_variable Wake;
-    // Under Lock.
+    // Under Lock. Text logs mark every piece with its time.
     std::string Pending;
+    std::vector<TMark> Marks;
     bool Stopping = false;
     bool Failed = false;
     std::string Failure;

@@ -27,7 +27,7 @@ protected:
         setenv("TZ", "UTC", 1);
         tzset();
     }
-    // A clock that moves on one millisecond each time it is read.
+    // A clock that moves on one millisecond each time it is read: once per piece or event.
     void TickingClock() {
         Log.SetClock([this] { return Christmas + milliseconds(Reads++); });
     }
@@ -63,14 +63,14 @@ TEST_F(LogTest, RawLogIsByteForByteWhatCameInAnyPieces) {
 TEST_F(LogTest, TextLinesGetOneStampEachWhateverTheLineEnds) {
     struct TCase {
         std::vector<std::string> Pieces;
-        std::string Expected;  // "T" + n stands for the stamp of the n-th line
+        std::string Expected;  // "T" + n: the stamp of a line begun in the n-th piece
     };
     const std::vector<TCase> Cases = {
         {{"boot\r\n", "ok\r\n"}, "T0boot\nT1ok\n"},
-        {{"a\nb\n"}, "T0a\nT1b\n"},
+        {{"a\nb\n"}, "T0a\nT0b\n"},
         {{"ab\r", "\ncd"}, "T0ab\nT1cd"},  // CR LF split over two pieces
-        {{"50%\r100%\r\n"}, "T050%\nT1100%\n"},
-        {{"\r\n\r\n"}, "T0\nT1\n"},
+        {{"50%\r100%\r\n"}, "T050%\nT0100%\n"},
+        {{"\r\n\r\n"}, "T0\nT0\n"},
         {{"x", "y", "z"}, "T0xyz"},
         {{std::string("\x0c\x07tab\there", 10)}, std::string("T0\x0c\x07tab\there", 12)},
     };
@@ -104,10 +104,8 @@ TEST_F(LogTest, AnEventEndsTheLineItInterruptsAndHasALineOfItsOwn) {
     const std::string T1 = TRxLog::Timestamp(Christmas + milliseconds(1));
     const std::string T2 = TRxLog::Timestamp(Christmas + milliseconds(2));
     const std::string T3 = TRxLog::Timestamp(Christmas + milliseconds(3));
-    const std::string T4 = TRxLog::Timestamp(Christmas + milliseconds(4));
-    const std::string T5 = TRxLog::Timestamp(Christmas + milliseconds(5));
-    EXPECT_EQ(ReadWholeFile(File), T0 + "tick 1\n" + T1 + "tick\n" + T2 + "--- COM20 removed\n" +
-                                       T3 + "--- COM20 opened\n" + T4 + "\n" + T5 + "tick 2\n");
+    EXPECT_EQ(ReadWholeFile(File), T0 + "tick 1\n" + T0 + "tick\n" + T1 + "--- COM20 removed\n" +
+                                       T2 + "--- COM20 opened\n" + T3 + "\n" + T3 + "tick 2\n");
 }
 
 TEST_F(LogTest, AppendingKeepsWhatTheFileHeldAndReplacingDoesNot) {
