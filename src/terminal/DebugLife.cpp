@@ -117,6 +117,7 @@ void TDebugForm::FormClose() {
         // The thread was told to stop and ends by itself.
     }
     CloseSerialPort();
+    StopKeeping();
     FreeReceiveMemory();
     SaveDebugPos(true);
     if (PortListForm) SaveWindowPlacement(PortListForm, siPortListPos);
