@@ -170,6 +170,7 @@ private slots:
     void aPauseAtAFullBlocksEndShowsThatBlockOnce() {
         Start("NONE");
         Settings[siDebugMaxBufSize].SetStrValue("8192");
+        DebugForm->RxScreen.TakeSettings();
         Log('a', 2048);
         DebugForm->PauseResumeButtonClick();
         Log('b', 10);
