@@ -208,7 +208,10 @@ void TDebugForm::TerminateThread() {
         QCoreApplication::processEvents();
         if (ThreadRunning()) platform::Sleep(1);
     }
-    if (EventThread) EventThread->wait();
+    if (EventThread) {
+        EventThread->wait();
+        [[maybe_unused]] const bool Ended = EventThread->Ended();
+    }
     // It deletes itself; what it posted from now on is stale.
     EventThread = nullptr;
     DeliverReceived();
@@ -275,7 +278,6 @@ void TDebugForm::DeliverReceived() {
     // Only what is pending now: a fast port must not keep the window from painting.
     size_t Left = RxHandOff.PendingCount();
     if (Left == 0) return;
-    if (!RxLightLit) RxLightOn();
     while (Left > 0) {
         const std::span<const uint8_t> Bytes = RxHandOff.Pending();
         const size_t Count = std::min(Left, Bytes.size());
@@ -287,6 +289,8 @@ void TDebugForm::DeliverReceived() {
         RxHandOff.Take(Count);
         Left -= Count;
     }
+    // After the bytes: the light's immediate repaint must not delay them.
+    if (!RxLightLit) RxLightOn();
 }
 
 void TDebugForm::ReceiveFailed(const std::string& Reason) {

@@ -65,6 +65,7 @@ void TEventThread::run() {
         QMetaObject::invokeMethod(
             Form, [Target, Failure] { Target->ReceiveFailed(Failure); }, Qt::QueuedConnection);
     }
+    Done.store(true, std::memory_order_release);
 }
 
 void TEventThread::Execute() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -18,6 +19,9 @@ public:
 
     // Whether the loop blocks in the port's event wait (the polling path sleeps 10 ms).
     static bool UsesEventWait();
+    // After wait(): true, and everything the thread did is visible to the caller. The
+    // thread's end through QThread alone is invisible to the thread sanitizer.
+    bool Ended() const { return Done.load(std::memory_order_acquire); }
 
 protected:
     void run() override;
@@ -33,4 +37,5 @@ private:
     bool StopRequested() const { return isInterruptionRequested(); }
 
     TDebugForm* Form;
+    std::atomic<bool> Done{false};
 };

@@ -189,6 +189,37 @@ private slots:
         QVERIFY(SerialPort.IsOpen());
     }
 
+    void aReadFaultIsReportedAndDisablesThePort() {
+        Start("COM7");
+        QTRY_VERIFY(Device->Waiting());
+        Device->FailReads("Input/output error");
+        Device->Send("x");
+        QTRY_COMPARE(Boxes.size(), size_t(1));
+        QCOMPARE(Boxes[0], std::string("Could not read port: COM7.  Input/output error"));
+        QVERIFY(!SerialPort.IsOpen());
+        QVERIFY(!DebugForm->ThreadRunning());
+        QCOMPARE(Caption(),
+                 QString("Corvane Serial Terminal - [Disabled. Click Enable button to continue.]"));
+        QCOMPARE(DebugForm->EnableDisableButton->text(), QString("Enable"));
+    }
+
+    void aRemovedPortIsLeftOnlyOnceItsThreadHasEnded() {
+        Start("COM7");
+        QTRY_VERIFY(Device->Waiting());
+        // The thread leaves its wait slowly; the stop meets the removal in Abort.
+        Device->LingerInWait(300);
+        SerialPort.MarkRemoved();
+        DebugForm->DComPort->setCurrentIndex(DebugForm->DComPort->findText("COM9"));
+        DebugForm->DComPortChange();
+        QVERIFY(SerialPort.IsOpen());
+        QCOMPARE(SerialPort.PortName(), std::string("COM9"));
+        QVERIFY(!Device->OpenedDuringAWait());
+        QVERIFY(DebugForm->ThreadRunning());
+        // The new thread's state is its own: stopping it waits for it.
+        DebugForm->TerminateThread();
+        QVERIFY(!DebugForm->ThreadRunning());
+    }
+
     void removalGivesIdleAndTheReturnReopens() {
         Start("COM7");
         QCOMPARE(DebugForm->DComPort->count(), 3);
