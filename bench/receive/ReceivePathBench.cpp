@@ -143,6 +143,19 @@ public:
     }
 };
 
+// Tells after every event it delivers, so that a byte's arrival is timed right after the
+// event that put it in the line store, not after whatever else the loop did in that pass.
+class TBenchApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    std::function<void()> AfterEvent;
+    bool notify(QObject* Receiver, QEvent* Event) override {
+        const bool Result = QApplication::notify(Receiver, Event);
+        if (AfterEvent) AfterEvent();
+        return Result;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,7 +166,7 @@ int main(int argc, char** argv) {
     TPtyBoard& Board = *Here.Board;
 
     StartModules();
-    QApplication Application(argc, argv);
+    TBenchApplication Application(argc, argv);
     Settings[siDebugComPort].SetStrValue("COM20");
     CreateWindows();
     DebugForm->resize(1000, 700);
@@ -176,21 +189,32 @@ int main(int argc, char** argv) {
                 Total / 1e6 / Elapsed, Paints.Paints - PaintsBefore,
                 Whole ? "no byte lost (count, stream and last line match)" : "BYTES LOST");
 
-    // Latency: one byte written until the window thread has put it in the line store (taken
-    // when its loop next goes to sleep, so a paint in the same pass counts against it).
+    // Latency: one byte written until the window thread has put it in the line store (timed
+    // when the event that did it returns; a paint under way when the byte came counts).
     std::vector<double> Latency;
     for (int I = 0; I < 400; ++I) {
         RunUntil([] { return false; }, 0.002 + (I % 7) * 0.001);
         const uint64_t Count = DebugForm->RxByteCount;
+        Clock::time_point Arrived{};
+        Application.AfterEvent = [&] {
+            if (Arrived == Clock::time_point{} && DebugForm->RxByteCount != Count)
+                Arrived = Clock::now();
+        };
         const auto T0 = Clock::now();
         Board.Send("a");
-        RunUntil([&] { return DebugForm->RxByteCount != Count; }, 2);
-        Latency.push_back(Seconds(Clock::now() - T0) * 1000);
+        RunUntil([&] { return Arrived != Clock::time_point{}; }, 2);
+        Application.AfterEvent = nullptr;
+        Latency.push_back(Seconds(Arrived - T0) * 1000);
     }
     std::sort(Latency.begin(), Latency.end());
     std::printf(
-        "latency to the line store: median %.3f ms, 99th percentile %.3f ms, worst %.3f ms\n",
-        Latency[Latency.size() / 2], Latency[Latency.size() * 99 / 100], Latency.back());
+        "latency to the line store: median %.3f ms, 90th percentile %.3f ms, 99th percentile "
+        "%.3f ms, worst %.3f ms; %ld of %zu over 1 ms\n",
+        Latency[Latency.size() / 2], Latency[Latency.size() * 9 / 10],
+        Latency[Latency.size() * 99 / 100], Latency.back(),
+        static_cast<long>(
+            std::count_if(Latency.begin(), Latency.end(), [](double Ms) { return Ms > 1; })),
+        Latency.size());
 
     // Idle with the port open and the window shown.
     RunUntil([] { return false; }, 1);
