@@ -137,9 +137,9 @@ public:
     // Takes every received byte that is pending in the hand-off in one pass: the one place
     // where received bytes enter the receive stream.
     void DeliverReceived();
-    // The receive thread ended on an error other than a removal: says so, naming the port,
-    // and disables the port.
-    void ReceiveFailed(const std::string& Reason);
+    // The receive thread From ended on an error other than a removal: says so, naming the
+    // port, and disables the port; nothing when From is no longer the port's thread.
+    void ReceiveFailed(const TEventThread* From, const std::string& Reason);
     // Logs bytes into the receive stream and, unless paused, shows them; without memory
     // for the stream the terminal says so, closes and returns false.
     bool LogReceived(const uint8_t* Data, int Count);

@@ -293,8 +293,8 @@ void TDebugForm::DeliverReceived() {
     if (!RxLightLit) RxLightOn();
 }
 
-void TDebugForm::ReceiveFailed(const std::string& Reason) {
-    if (Terminating || !SerialPort.IsOpen()) return;
+void TDebugForm::ReceiveFailed(const TEventThread* From, const std::string& Reason) {
+    if (Terminating || From != EventThread.data() || !SerialPort.IsOpen()) return;
     ShowErrorBox("Could not read port: " + SerialPort.PortName() + ".  " + Reason);
     DisablePort();
 }

@@ -62,8 +62,10 @@ void TEventThread::run() {
     }
     if (!Failure.empty() && !StopRequested()) {
         TDebugForm* Target = Form;
+        const TEventThread* Self = this;
         QMetaObject::invokeMethod(
-            Form, [Target, Failure] { Target->ReceiveFailed(Failure); }, Qt::QueuedConnection);
+            Form, [Target, Self, Failure] { Target->ReceiveFailed(Self, Failure); },
+            Qt::QueuedConnection);
     }
     Done.store(true, std::memory_order_release);
 }
