@@ -175,6 +175,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the port did not open\n");
         return 1;
     }
+    // Active, with the caret blinking in the transmit pane, as on a desktop.
+    QApplication::setActiveWindow(DebugForm);
+    DebugForm->Transmitter->setFocus();
     TPaintCounter Paints;
     DebugForm->Receiver->installEventFilter(&Paints);
     RunUntil([] { return false; }, 1);
