@@ -25,7 +25,8 @@ public:
     bool Commit(size_t Count);
     // Writer: blocks until the reader has taken bytes or WakeWriter is called.
     void WaitForRoom();
-    // Releases a writer blocked in WaitForRoom (a stop); either thread.
+    // Releases a writer blocked in WaitForRoom now (a stop); not kept for a later wait, so a
+    // stopper repeats it until the writer has gone.
     void WakeWriter();
 
     // Reader: called before taking bytes, so that a commit from now on wakes it again.
