@@ -192,7 +192,8 @@ bool TDebugForm::ThreadRunning() const {
 }
 
 void TDebugForm::TerminateThread() {
-    if (!ThreadRunning()) return;
+    // A thread that ended by itself is still waited for and let go of below.
+    if (!EventThread) return;
     const QScopedValueRollback Inside(Terminating, true);
     EventThread->requestInterruption();
     // A removal met by Abort is raised once the thread has ended, never before: the caller
@@ -210,6 +211,7 @@ void TDebugForm::TerminateThread() {
     }
     if (EventThread) {
         EventThread->wait();
+        // The acquire that pairs with the thread's last store: what it did happened before.
         [[maybe_unused]] const bool Ended = EventThread->Ended();
     }
     // It deletes itself; what it posted from now on is stale.
