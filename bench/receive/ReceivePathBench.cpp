@@ -1,22 +1,30 @@
-// From a pseudo-terminal writer through the running receive path into the line store:
-// throughput (without and with a log file), latency of one byte, and what an open idle port
-// costs.
-//   QT_QPA_PLATFORM=offscreen build/bench/receive_path_bench [megabytes] [idle seconds]
+// From a pseudo-terminal writer through the running receive path into the line store, with
+// the terminal window shown: throughput (also with a raw and a text log file), that no byte
+// was lost, latency of one byte, the resident size after much traffic, and what an open idle
+// port costs.
+//   bench/receive/window-bench.sh (starts an X server, runs this beside cat and tio)
+//   build/bench/receive_path_bench [megabytes] [idle seconds] [megabytes for the size]
 #include <dirent.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QDir>
+#include <QEventLoop>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <thread>
 
 #include "App.h"
 #include "BoardFolder.h"
+#include "FeedLines.h"
+#include "PaintCounter.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
@@ -30,47 +38,179 @@ double Seconds(Clock::duration D) {
     return std::chrono::duration<double>(D).count();
 }
 
-// Voluntary plus involuntary context switches and CPU ticks of the named thread.
-struct TThreadUse {
-    long Switches = 0;
-    long CpuTicks = 0;
+long StatusField(const std::string& Path, const char* Name) {
+    std::ifstream Status(Path);
+    for (std::string Line; std::getline(Status, Line);)
+        if (Line.rfind(Name, 0) == 0 && Line[std::strlen(Name)] == ':')
+            return std::stol(Line.substr(Line.find(':') + 1));
+    return 0;
+}
+
+// Context switches (voluntary: the thread went to sleep and was woken) of the process's
+// threads, all or those of one name.
+struct TWakes {
+    long All = 0;
+    long Receive = 0;
+    std::map<std::string, long> ByThread;  // "name/tid"
 };
-TThreadUse ThreadUse(const char* Name) {
-    TThreadUse Use;
+TWakes Wakes() {
+    TWakes W;
     DIR* Tasks = opendir("/proc/self/task");
     while (dirent* Task = Tasks ? readdir(Tasks) : nullptr) {
-        std::string Base = std::string("/proc/self/task/") + Task->d_name;
+        if (Task->d_name[0] == '.') continue;
+        const std::string Base = std::string("/proc/self/task/") + Task->d_name;
         std::ifstream Comm(Base + "/comm");
         std::string Command;
         std::getline(Comm, Command);
-        if (Command != Name) continue;
-        std::ifstream Status(Base + "/status");
-        for (std::string Line; std::getline(Status, Line);)
-            if (Line.rfind("voluntary_ctxt_switches", 0) == 0 ||
-                Line.rfind("nonvoluntary_ctxt_switches", 0) == 0)
-                Use.Switches += std::stol(Line.substr(Line.find(':') + 1));
-        std::ifstream Stat(Base + "/stat");
-        std::string Text((std::istreambuf_iterator<char>(Stat)), {});
-        std::string Rest = Text.substr(Text.rfind(')') + 2);
-        std::istringstream Fields(Rest);
-        std::string Field;
-        long UTime = 0, STime = 0;
-        for (int I = 3; Fields >> Field; ++I) {
-            if (I == 14) UTime = std::stol(Field);
-            if (I == 15) {
-                STime = std::stol(Field);
-                break;
-            }
-        }
-        Use.CpuTicks += UTime + STime;
+        const long N = StatusField(Base + "/status", "voluntary_ctxt_switches");
+        W.All += N;
+        W.ByThread[Command + "/" + Task->d_name] = N;
+        if (Command == "TEventThread") W.Receive += N;
     }
     if (Tasks) closedir(Tasks);
-    return Use;
+    return W;
 }
 
+// Runs the window's own event loop until Done holds (asked each time the loop is about to
+// sleep) or the time is up.
 void RunUntil(const std::function<bool()>& Done, double TimeoutSeconds) {
-    const auto End = Clock::now() + std::chrono::duration<double>(TimeoutSeconds);
-    while (!Done() && Clock::now() < End) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QEventLoop Loop;
+    auto* Dispatcher = QAbstractEventDispatcher::instance();
+    auto Check = QObject::connect(Dispatcher, &QAbstractEventDispatcher::aboutToBlock, &Loop, [&] {
+        if (Done()) Loop.quit();
+    });
+    // A timer of its own, gone with the loop: a pending single shot would wake the idle window.
+    QTimer Limit;
+    Limit.setSingleShot(true);
+    QObject::connect(&Limit, &QTimer::timeout, &Loop, &QEventLoop::quit);
+    Limit.start(static_cast<int>(TimeoutSeconds * 1000));
+    if (!Done()) Loop.exec();
+    QObject::disconnect(Check);
+}
+
+// Writes the load from another thread while the window runs; returns the seconds until the
+// window had counted every byte.
+double Feed(TPtyBoard& Board, int Megabytes) {
+    const uint64_t Total = FeedTotal(Megabytes);
+    const uint64_t Before = DebugForm->RxByteCount;
+    const auto Start = Clock::now();
+    std::thread Writer([&] { FeedLines(Board.MasterFd(), -1, Megabytes); });
+    RunUntil([&] { return DebugForm->RxByteCount - Before >= Total; }, 300);
+    const double Elapsed = Seconds(Clock::now() - Start);
+    Writer.join();
+    RunUntil([] { return false; }, 0.2);
+    return Elapsed;
+}
+
+// The stream's bytes, oldest first.
+std::string StreamText() {
+    const TRxScreen& S = DebugForm->RxScreen;
+    std::string Text;
+    for (int Pos = 0; Pos < S.StreamPos(); Pos += RxBlockSize) {
+        const TRxBlock* Block = S.BlockOf(Pos);
+        const int N = std::min(RxBlockSize, S.StreamPos() - Pos);
+        Text.append(reinterpret_cast<const char*>(Block->Data.data()), static_cast<size_t>(N));
+    }
+    return Text;
+}
+
+// Whether the last bytes of the stream and the last lines of the store are those the feed
+// ended with.
+bool TailIsWhole(int Megabytes) {
+    const uint64_t Lines = FeedTotal(Megabytes) / 80;
+    const std::string Stream = StreamText();
+    std::string Expected;
+    for (uint64_t N = Lines; Expected.size() < Stream.size() && N > 0; --N)
+        Expected.insert(0, FeedLine(N - 1));
+    Expected = Expected.substr(Expected.size() - Stream.size());
+    // CR LF leaves a blank row after each line; the cursor sits on the row after the last.
+    const TRxScreen& S = DebugForm->RxScreen;
+    const int LastRow = S.CursorPos() / RxLineLength - 2;
+    std::string Row(S.RowText(LastRow));
+    Row.erase(Row.find_last_not_of(' ') + 1);
+    std::string Line = FeedLine(Lines - 1);
+    Line.resize(78);
+    return !Stream.empty() && Stream == Expected && Row == Line;
+}
+
+// What the window thread handled while idle: event type and receiver class, with counts.
+class TEventTally : public QObject {
+public:
+    std::map<std::string, int> Counts;
+    bool eventFilter(QObject* Receiver, QEvent* Event) override {
+        if (Event->type() == QEvent::Timer || Event->type() == QEvent::MetaCall ||
+            Event->type() == QEvent::SockAct || Event->type() == QEvent::Paint ||
+            Event->type() == QEvent::UpdateRequest)
+            ++Counts[std::to_string(Event->type()) + " " + Receiver->metaObject()->className() +
+                     " " + Receiver->objectName().toStdString()];
+        return false;
+    }
+};
+
+// Tells after every event it delivers, so that a byte's arrival is timed right after the
+// event that put it in the line store, not after whatever else the loop did in that pass.
+class TBenchApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    std::function<void()> AfterEvent;
+    bool notify(QObject* Receiver, QEvent* Event) override {
+        const bool Result = QApplication::notify(Receiver, Event);
+        if (AfterEvent) AfterEvent();
+        return Result;
+    }
+};
+
+// Throughput with no log (-1), a text log (0) and a raw log (1), in interleaved rounds so that
+// a busy machine slows all three alike; each log file is checked against what was sent.
+bool LoggingThroughput(TPtyBoard& Board, const QString& LogPath, int Megabytes) {
+    const uint64_t Lines = FeedTotal(Megabytes) / 80;
+    bool AllWhole = true;
+    std::vector<double> Rates[3];
+    for (int Round = 0; Round < 3; ++Round) {
+        for (int LogFilter : {-1, 1, 0}) {
+            if (LogFilter >= 0) {
+                QFile::remove(LogPath);
+                ui::SetSaveFileHandler([&](const ui::TSaveFileRequest&) {
+                    return std::optional<ui::TSaveFileChoice>({LogPath.toStdString(), LogFilter});
+                });
+                DebugForm->StartLogging();
+            }
+            const double Elapsed = Feed(Board, Megabytes);
+            Rates[LogFilter + 1].push_back(FeedTotal(Megabytes) / 1e6 / Elapsed);
+            if (LogFilter < 0) continue;
+            DebugForm->StopLogging();
+            QFile File(LogPath);
+            File.open(QIODevice::ReadOnly);
+            const QByteArray Logged = File.readAll();
+            bool Same = true;
+            if (LogFilter == 1) {
+                Same = static_cast<uint64_t>(Logged.size()) == FeedTotal(Megabytes);
+                for (uint64_t N = 0, At = 0; Same && N < Lines; ++N, At += 80)
+                    Same = std::memcmp(Logged.constData() + At, FeedLine(N).data(), 80) == 0;
+            } else {
+                // One stamped line per line sent, between the start and stop lines.
+                const QList<QByteArray> Rows = Logged.split('\n');
+                Same = static_cast<uint64_t>(Rows.size()) == Lines + 3;
+                for (qsizetype I = 1; Same && I + 2 < Rows.size(); ++I)
+                    Same = Rows[I].size() == 24 + 78 &&
+                           Rows[I].endsWith(QByteArray::fromStdString(FeedLine(I - 1).substr(0, 78)));
+            }
+            std::printf("  %s log file: %s\n", LogFilter == 1 ? "raw " : "text",
+                        Same ? (LogFilter == 1 ? "byte-identical" : "one stamped line per line")
+                             : "DIFFERS");
+            AllWhole = AllWhole && Same;
+        }
+    }
+    const auto Median = [](std::vector<double> V) {
+        std::sort(V.begin(), V.end());
+        return V[V.size() / 2];
+    };
+    std::printf(
+        "median throughput: no log %.1f MB/s, raw log %.1f MB/s (%+.1f%%), text log %.1f MB/s "
+        "(%+.1f%%)\n",
+        Median(Rates[0]), Median(Rates[2]), (Median(Rates[2]) / Median(Rates[0]) - 1) * 100,
+        Median(Rates[1]), (Median(Rates[1]) / Median(Rates[0]) - 1) * 100);
+    return AllWhole;
 }
 
 }  // namespace
@@ -78,11 +218,12 @@ void RunUntil(const std::function<bool()>& Done, double TimeoutSeconds) {
 int main(int argc, char** argv) {
     const int Megabytes = argc > 1 ? std::atoi(argv[1]) : 20;
     const int IdleSeconds = argc > 2 ? std::atoi(argv[2]) : 10;
+    const int BigMegabytes = argc > 3 ? std::atoi(argv[3]) : 200;
     TBoardFolder Here;
     TPtyBoard& Board = *Here.Board;
 
     StartModules();
-    QApplication Application(argc, argv);
+    TBenchApplication Application(argc, argv);
     Settings[siDebugComPort].SetStrValue("COM20");
     CreateWindows();
     DebugForm->resize(1000, 700);
@@ -91,121 +232,98 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the port did not open\n");
         return 1;
     }
+    // Active, with the caret blinking in the transmit pane, as on a desktop.
+    QApplication::setActiveWindow(DebugForm);
+    DebugForm->Transmitter->setFocus();
+    TPaintCounter Paints;
+    DebugForm->Receiver->installEventFilter(&Paints);
+    RunUntil([] { return false; }, 1);
+    std::printf("window %dx%d on %s\n", DebugForm->width(), DebugForm->height(),
+                qPrintable(QGuiApplication::platformName()));
 
-    // Throughput: 80-character lines ending CR LF, without a log, with a raw log and with a
-    // text log; each logged run's file is checked against what was sent.
-    std::string Line(78, 'x');
-    for (size_t I = 0; I < Line.size(); ++I) Line[I] = static_cast<char>('0' + I % 64);
-    Line += "\r\n";
-    const uint64_t Total =
-        static_cast<uint64_t>(Megabytes) * 1000 * 1000 / Line.size() * Line.size();
-    const QString LogPath = Here.Dir.path() + "/bench.log";
-    bool AllArrived = true;
-    std::vector<double> Rates[3];  // no log, text log, raw log
-    const auto Throughput = [&](int LogFilter) {
-        if (LogFilter >= 0) {
-            QFile::remove(LogPath);
-            ui::SetSaveFileHandler([&](const ui::TSaveFileRequest&) {
-                return std::optional<ui::TSaveFileChoice>({LogPath.toStdString(), LogFilter});
-            });
-            DebugForm->StartLogging();
-        }
-        const uint64_t Before = DebugForm->RxByteCount;
-        const auto Start = Clock::now();
-        std::thread Writer([&] {
-            std::string Block;
-            for (int I = 0; I < 100; ++I) Block += Line;
-            for (uint64_t Sent = 0; Sent < Total;) {
-                size_t N = std::min<uint64_t>(Block.size(), Total - Sent);
-                size_t Done = 0;
-                while (Done < N) {
-                    ssize_t W = Board.Write(Block.data() + Done, N - Done);
-                    if (W > 0)
-                        Done += static_cast<size_t>(W);
-                    else
-                        std::this_thread::sleep_for(std::chrono::microseconds(50));
-                }
-                Sent += N;
-            }
-        });
-        RunUntil([&] { return DebugForm->RxByteCount - Before >= Total; }, 120);
-        const double Elapsed = Seconds(Clock::now() - Start);
-        Writer.join();
-        const uint64_t Got = DebugForm->RxByteCount - Before;
-        AllArrived = AllArrived && Got == Total;
-        std::string FileCheck;
-        if (LogFilter >= 0) {
-            DebugForm->StopLogging();
-            QFile File(LogPath);
-            File.open(QIODevice::ReadOnly);
-            const QByteArray Logged = File.readAll();
-            bool Same = true;
-            if (LogFilter == 1) {
-                Same = static_cast<uint64_t>(Logged.size()) == Total;
-                for (uint64_t At = 0; Same && At < Total; At += Line.size())
-                    Same = std::memcmp(Logged.constData() + At, Line.data(), Line.size()) == 0;
-            } else {
-                // One stamped line per line sent, plus the start and stop lines.
-                const QList<QByteArray> Lines = Logged.split('\n');
-                Same = static_cast<uint64_t>(Lines.size()) == Total / Line.size() + 3;
-                for (qsizetype I = 1; Same && I + 2 < Lines.size(); ++I)
-                    Same = Lines[I].size() == 24 + 78 && Lines[I].endsWith(Line.substr(0, 78));
-            }
-            AllArrived = AllArrived && Same;
-            FileCheck = LogFilter == 1 ? (Same ? ", log file byte-identical" : ", LOG FILE DIFFERS")
-                                       : (Same ? ", log file one stamped line per line"
-                                               : ", LOG FILE DIFFERS");
-        }
-        Rates[LogFilter + 1].push_back(Got / 1e6 / Elapsed);
-        std::printf("throughput, %s: %.1f MB in %.2f s = %.1f MB/s, %s%s\n",
-                    LogFilter < 0    ? "no log  "
-                    : LogFilter == 1 ? "raw log "
-                                     : "text log",
-                    Got / 1e6, Elapsed, Got / 1e6 / Elapsed,
-                    Got == Total ? "no byte lost" : "BYTES LOST", FileCheck.c_str());
-    };
-    // Interleaved rounds, so that a busy machine slows all three alike.
-    for (int Round = 0; Round < 5; ++Round)
-        for (int LogFilter : {-1, 1, 0}) Throughput(LogFilter);
-    const auto Median = [](std::vector<double> V) {
-        std::sort(V.begin(), V.end());
-        return V[V.size() / 2];
-    };
-    std::printf(
-        "median throughput: no log %.1f MB/s, raw log %.1f MB/s (%+.1f%%), text log "
-        "%.1f MB/s (%+.1f%%)\n",
-        Median(Rates[0]), Median(Rates[2]), (Median(Rates[2]) / Median(Rates[0]) - 1) * 100,
-        Median(Rates[1]), (Median(Rates[1]) / Median(Rates[0]) - 1) * 100);
+    const int PaintsBefore = Paints.Paints;
+    const double Elapsed = Feed(Board, Megabytes);
+    const uint64_t Total = FeedTotal(Megabytes);
+    const bool Whole = DebugForm->RxByteCount == Total && TailIsWhole(Megabytes);
+    std::printf("throughput: %.1f MB in %.2f s = %.1f MB/s, %d paints, %s\n", Total / 1e6, Elapsed,
+                Total / 1e6 / Elapsed, Paints.Paints - PaintsBefore,
+                Whole ? "no byte lost (count, stream and last line match)" : "BYTES LOST");
 
-    // Latency: one byte written until it is in the line store.
-    std::vector<double> Latency;
-    for (int I = 0; I < 300; ++I) {
+    const bool LogsWhole = LoggingThroughput(Board, Here.Dir.path() + "/bench.log", Megabytes);
+
+    // Latency: one byte written until the window thread has put it in the line store (timed
+    // when the event that did it returns; a paint under way when the byte came counts).
+    std::vector<double> Latency, Commits;
+    for (int I = 0; I < 400; ++I) {
+        RunUntil([] { return false; }, 0.002 + (I % 7) * 0.001);
         const uint64_t Count = DebugForm->RxByteCount;
+        Clock::time_point Arrived{};
+        Application.AfterEvent = [&] {
+            if (Arrived == Clock::time_point{} && DebugForm->RxByteCount != Count)
+                Arrived = Clock::now();
+        };
+        // Watches the ring from a thread of its own: the part of the latency that is the
+        // kernel's and the receive thread's, before the window thread has anything to do.
+        std::atomic<bool> Probing{true};
+        Clock::time_point Committed{};
+        std::thread Probe([&] {
+            while (Probing && DebugForm->RxHandOff.PendingCount() == 0) {
+            }
+            Committed = Clock::now();
+        });
         const auto T0 = Clock::now();
         Board.Send("a");
-        // Only the receive thread's hand-offs run here, so the time is to the line store,
-        // not to the next paint.
-        const auto End = Clock::now() + std::chrono::seconds(2);
-        while (DebugForm->RxByteCount == Count && Clock::now() < End)
-            QCoreApplication::sendPostedEvents(DebugForm, QEvent::MetaCall);
-        Latency.push_back(Seconds(Clock::now() - T0) * 1000);
-        RunUntil([] { return false; }, 0.005);  // the window finishes its paint meanwhile
+        RunUntil([&] { return Arrived != Clock::time_point{}; }, 2);
+        Probing = false;
+        Probe.join();
+        Commits.push_back(Seconds(Committed - T0) * 1000);
+        Application.AfterEvent = nullptr;
+        Latency.push_back(Seconds(Arrived - T0) * 1000);
     }
     std::sort(Latency.begin(), Latency.end());
-    std::printf("latency: median %.3f ms, 99th percentile %.3f ms, worst %.3f ms\n",
-                Latency[Latency.size() / 2], Latency[Latency.size() * 99 / 100], Latency.back());
+    std::sort(Commits.begin(), Commits.end());
+    std::printf(
+        "latency to the hand-off ring (pty, kernel, receive thread): median %.3f ms, "
+        "90th percentile %.3f ms, 99th percentile %.3f ms\n",
+        Commits[Commits.size() / 2], Commits[Commits.size() * 9 / 10],
+        Commits[Commits.size() * 99 / 100]);
+    std::printf(
+        "latency to the line store: median %.3f ms, 90th percentile %.3f ms, 99th percentile "
+        "%.3f ms, worst %.3f ms; %ld of %zu over 1 ms\n",
+        Latency[Latency.size() / 2], Latency[Latency.size() * 9 / 10],
+        Latency[Latency.size() * 99 / 100], Latency.back(),
+        static_cast<long>(
+            std::count_if(Latency.begin(), Latency.end(), [](double Ms) { return Ms > 1; })),
+        Latency.size());
 
-    // An open, idle port: how often the receive thread wakes and what it costs.
-    const TThreadUse IdleStart = ThreadUse("TEventThread");
+    // Idle with the port open and the window shown.
+    RunUntil([] { return false; }, 1);
+    TEventTally Tally;
+    Application.installEventFilter(&Tally);
+    const TWakes IdleStart = Wakes();
     const auto IdleT0 = Clock::now();
     RunUntil([] { return false; }, IdleSeconds);
-    const TThreadUse IdleEnd = ThreadUse("TEventThread");
-    std::printf("idle %.0f s: receive thread woke %ld times, used %ld ms of CPU\n",
-                Seconds(Clock::now() - IdleT0), IdleEnd.Switches - IdleStart.Switches,
-                (IdleEnd.CpuTicks - IdleStart.CpuTicks) * 1000 / sysconf(_SC_CLK_TCK));
+    const TWakes IdleEnd = Wakes();
+    Application.removeEventFilter(&Tally);
+    const double IdleTime = Seconds(Clock::now() - IdleT0);
+    std::printf("idle %.0f s: all threads woke %.1f times a second, the receive thread %ld times\n",
+                IdleTime, (IdleEnd.All - IdleStart.All) / IdleTime,
+                IdleEnd.Receive - IdleStart.Receive);
+    for (const auto& [Thread, N] : IdleEnd.ByThread)
+        if (long Woke = N - (IdleStart.ByThread.count(Thread) ? IdleStart.ByThread.at(Thread) : 0))
+            std::printf("  thread %s: %ld\n", Thread.c_str(), Woke);
+    for (const auto& [What, N] : Tally.Counts) std::printf("  event %s: %d\n", What.c_str(), N);
+
+    // Resident size after much more traffic.
+    const double BigElapsed = Feed(Board, BigMegabytes);
+    const bool BigWhole = TailIsWhole(BigMegabytes);
+    std::printf("after %d MB more (%.1f MB/s, %s): resident %.1f MB, peak %.1f MB\n", BigMegabytes,
+                FeedTotal(BigMegabytes) / 1e6 / BigElapsed, BigWhole ? "tail whole" : "TAIL WRONG",
+                StatusField("/proc/self/status", "VmRSS") / 1024.0,
+                StatusField("/proc/self/status", "VmHWM") / 1024.0);
 
     DebugForm->close();
     DestroyWindows();
     StopModules();
-    return AllArrived ? 0 : 1;
+    return Whole && BigWhole && LogsWhole ? 0 : 1;
 }

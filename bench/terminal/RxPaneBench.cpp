@@ -43,6 +43,7 @@ void FullRepaint(benchmark::State& State) {
         for (int Col = 0; Col < 128; ++Col) Text += static_cast<char>(33 + (Row * 7 + Col) % 94);
     Settings[siDebugWrap].SetStrValue("Page");
     Settings[siDebugWidth].SetStrValue("128");
+    Screen.TakeSettings();
     for (size_t At = 0; At < Text.size(); At += 2048)
         Screen.InterpretRxData(reinterpret_cast<const uint8_t*>(Text.data()) + At,
                                static_cast<int>(std::min<size_t>(2048, Text.size() - At)));

@@ -89,6 +89,9 @@ public:
     // Bytes read or written; 0 on failure. Read does not wait for bytes to arrive.
     virtual uint32_t Read(uint8_t* Buffer, uint32_t Count) = 0;
     virtual uint32_t Write(const uint8_t* Data, uint32_t Count) = 0;
+    // Why the last Read returned 0 when that was a fault of the device (an I/O error), not
+    // an empty queue or a hang-up; empty otherwise. Asked by the thread that read.
+    virtual std::string ReadFault() { return {}; }
 
     // ClearCommError: queue counts and the communication error flags; false on failure.
     virtual bool QueueStatus(uint32_t& InQueue, uint32_t& OutQueue, uint32_t& Errors) = 0;

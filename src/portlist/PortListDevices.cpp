@@ -48,13 +48,13 @@ void TPortListForm::StartDeviceWatch() {
 namespace {
 // Device nodes get their permissions a moment after they appear.
 constexpr int SettleMs = 250;
-// Covers what the watch misses, such as a link whose target vanished.
 constexpr int PeriodicRescanMs = 3000;
 }  // namespace
 
 void TPortListForm::StartDeviceWatch() {
-    Watcher =
-        std::make_unique<platform::DeviceWatcher>(platform::PresentPortIDs, platform::PortFolders);
+    // A link whose target vanishes is seen through the target's folder.
+    Watcher = std::make_unique<platform::DeviceWatcher>(
+        platform::PresentPortIDs, platform::PortFolders, platform::PortWatchRules());
     auto* Settle = new QTimer(this);
     Settle->setSingleShot(true);
     Settle->setInterval(SettleMs);
@@ -64,7 +64,9 @@ void TPortListForm::StartDeviceWatch() {
         connect(Notifier, &QSocketNotifier::activated, this, [this, Settle] {
             if (Watcher->DrainEvents() && !Settle->isActive()) Settle->start();
         });
+        return;
     }
+    // Without inotify only a periodic rescan notices ports that come and go.
     auto* Periodic = new QTimer(this);
     Periodic->setInterval(PeriodicRescanMs);
     connect(Periodic, &QTimer::timeout, this, [this] { RescanDevices(); });

@@ -145,7 +145,12 @@ void TSerial::Configure(const std::string& BaudRate, const std::string& Parity,
 uint32_t TSerial::Read(uint8_t* Buffer, uint32_t Count) {
     if (!CheckPort()) return 0;
     SetTimeouts(platform::MAXDWORD_TIMEOUT, 0, 0, 0, 0);
-    return Handle->Read(Buffer, std::min(Count, MaxReadCount));
+    const uint32_t Done = Handle->Read(Buffer, std::min(Count, MaxReadCount));
+    if (Done == 0) {
+        std::string Fault = Handle->ReadFault();
+        if (!Fault.empty()) throw std::runtime_error(Fault);
+    }
+    return Done;
 }
 
 bool TSerial::Write(const std::string& Text) {

@@ -42,6 +42,7 @@ public:
     void Close(bool Forget);
     void Configure(const std::string& BaudRate, const std::string& Parity,
                    const std::string& DataBits, const std::string& FlowControl);
+    // Raises std::runtime_error with the device's reason when the read itself failed.
     uint32_t Read(uint8_t* Buffer, uint32_t Count);
     bool Write(const std::string& Text);
     uint32_t InQueueCount();

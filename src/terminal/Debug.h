@@ -15,6 +15,7 @@
 #include <string>
 
 #include "terminal/EventThread.h"
+#include "terminal/RxHandOff.h"
 #include "terminal/RxLog.h"
 #include "terminal/RxPane.h"
 #include "terminal/RxScreen.h"
@@ -51,7 +52,8 @@ public:
     void ResetTerminal();
     void SaveDebugPos(bool Save);
     void SetStatusCaption(const std::string& Suffix);
-    // Applies the colours, fonts and word wrap of the settings; lays the pane out once shown.
+    // Applies the colours, fonts and word wrap of the settings and gives the receive side
+    // the settings it works with; lays the pane out once shown.
     void ApplyAppearance();
     void LayoutReceiver();
     void PreferencesButtonClick();
@@ -103,7 +105,8 @@ public:
     QTimer* IndicatorTimer = nullptr;
     bool AutoDisabled = false;
     int64_t TicksPerMs = 0;
-    std::atomic<bool> ThreadRunning{false};
+    // A receive thread exists and has not ended; the thread's own state.
+    bool ThreadRunning() const;
     std::atomic<bool> ShowComplete{false};
     int MinTxHeight = 0;
     QClipboard* RxClipboard = nullptr;
@@ -123,28 +126,27 @@ public:
     void DrawRxLines() override;
     void Bell() override;
 
-    // The hand-off buffer between the receive thread and the window.
-    static constexpr int RxBufferSize = 2048;
-    // Filled by the receive thread and read by the window only while the thread waits for
-    // DeliverChunk; a clear may zero the counts meanwhile, hence atomics.
-    uint8_t RxBuffer[RxBufferSize] = {};
-    std::atomic<int> RxBufferCount{0};
-    std::atomic<int> RxBufferIndex{0};
+    // The bytes the receive thread has read and the window has not taken yet.
+    TRxHandOff RxHandOff;
     // Bytes delivered from the port since the window was created.
     uint64_t RxByteCount = 0;
 
-    // Steps the receive thread runs on the window thread.
+    // Steps the receive thread posts to the window thread.
     void RxLightOn();
-    // The RX light is sky blue and the indicator timer will turn it back: set by RxLightOn,
-    // cleared when the light goes back, read by the receive thread.
-    std::atomic<bool> RxLightLit{false};
+    // The RX light is sky blue and the indicator timer will turn it back.
+    bool RxLightLit = false;
     void UpdateCTSLight();
     void UpdateDSRLight();
     void ArmIndicatorTimer();
-    void DeliverChunk();
+    // Takes every received byte that is pending in the hand-off in one pass: the one place
+    // where received bytes enter the receive stream.
+    void DeliverReceived();
+    // The receive thread From ended on an error other than a removal: says so, naming the
+    // port, and disables the port; nothing when From is no longer the port's thread.
+    void ReceiveFailed(const TEventThread* From, const std::string& Reason);
     // Logs bytes into the receive stream and, unless paused, shows them; without memory
-    // for the stream the terminal says so and closes.
-    void LogReceived(const uint8_t* Data, int Count);
+    // for the stream the terminal says so, closes and returns false.
+    bool LogReceived(const uint8_t* Data, int Count);
     void ClearTxRxIndicators();
 
     // Typing, control lines, echo, pause.
@@ -260,6 +262,8 @@ private:
 
     bool Closed = false;
     bool WasActive = false;
+    // TerminateThread is waiting for the thread to end.
+    bool Terminating = false;
 };
 
 extern TDebugForm* DebugForm;

@@ -65,6 +65,11 @@ void TDebugForm::DComPortChange() {
 }
 
 void TDebugForm::OpenPort() {
+    // A thread that ended on a removal may still be on its way out.
+    try {
+        TerminateThread();
+    } catch (const EPortRemoved&) {
+    }
     if (!SerialPort.IsOpen() && Text(DComPort) != "NONE") {
         const uint32_t WaitMs = AutoDisabled && Settings[siWaitBusyPort].BoolValue
                                     ? static_cast<uint32_t>(std::clamp(
@@ -187,15 +192,37 @@ void TDebugForm::SetXableCaption(bool Enable) {
     EnableDisableButton->setText(Enable ? "Enable" : "Disable");
 }
 
+bool TDebugForm::ThreadRunning() const {
+    return EventThread && EventThread->isRunning();
+}
+
 void TDebugForm::TerminateThread() {
-    if (!ThreadRunning) return;
-    if (EventThread) EventThread->requestInterruption();
-    while (ThreadRunning) {
-        SerialPort.Abort();
+    // A thread that ended by itself is still waited for and let go of below.
+    if (!EventThread) return;
+    const QScopedValueRollback Inside(Terminating, true);
+    EventThread->requestInterruption();
+    // A removal met by Abort is raised once the thread has ended, never before: the caller
+    // may reopen a port, and two threads must never feed one window.
+    std::exception_ptr Removal;
+    while (ThreadRunning()) {
+        RxHandOff.WakeWriter();
+        try {
+            SerialPort.Abort();
+        } catch (const EPortRemoved&) {
+            if (!Removal) Removal = std::current_exception();
+        }
         QCoreApplication::processEvents();
-        if (ThreadRunning) platform::Sleep(1);
+        if (ThreadRunning()) platform::Sleep(1);
     }
-    if (EventThread) EventThread->wait();
+    if (EventThread) {
+        EventThread->wait();
+        // The acquire that pairs with the thread's last store: what it did happened before.
+        [[maybe_unused]] const bool Ended = EventThread->Ended();
+    }
+    // It deletes itself; what it posted from now on is stale.
+    EventThread = nullptr;
+    DeliverReceived();
+    if (Removal) std::rethrow_exception(Removal);
 }
 
 void TDebugForm::PortChange(int Kind, const std::string& PortID) {
@@ -233,7 +260,7 @@ void TDebugForm::CloseSerialPort() {
 
 void TDebugForm::RxLightOn() {
     RxLightLit = true;
-    // Painted at once, but only when it changes: chunks arrive faster than frames.
+    // Painted at once, but only when it changes: batches arrive faster than frames.
     if (!RXStatus->IsSolid() || RXStatus->Colour() != ColorFromWin(clSkyBlue)) {
         RXStatus->SetSolid(ColorFromWin(clSkyBlue));
         RXStatus->repaint();
@@ -253,22 +280,42 @@ void TDebugForm::ArmIndicatorTimer() {
     if (!IndicatorTimer->isActive()) IndicatorTimer->start();
 }
 
-void TDebugForm::DeliverChunk() {
-    const int Count = RxBufferCount, Index = RxBufferIndex;
-    RxBufferIndex = 0;
-    if (Count <= Index) return;
-    RxByteCount += static_cast<uint64_t>(Count - Index);
-    LogReceived(RxBuffer + Index, Count - Index);
+void TDebugForm::DeliverReceived() {
+    RxHandOff.BeginTake();
+    // Only what is pending now: a fast port must not keep the window from painting.
+    size_t Left = RxHandOff.PendingCount();
+    if (Left == 0) return;
+    while (Left > 0) {
+        const std::span<const uint8_t> Bytes = RxHandOff.Pending();
+        const size_t Count = std::min(Left, Bytes.size());
+        RxByteCount += Count;
+        if (!LogReceived(Bytes.data(), static_cast<int>(Count))) {
+            RxHandOff.Discard();
+            return;
+        }
+        RxHandOff.Take(Count);
+        Left -= Count;
+    }
+    // After the bytes: the light's immediate repaint must not delay them.
+    if (!RxLightLit) RxLightOn();
 }
 
-void TDebugForm::LogReceived(const uint8_t* Data, int Count) {
+void TDebugForm::ReceiveFailed(const TEventThread* From, const std::string& Reason) {
+    if (Terminating || From != EventThread.data() || !SerialPort.IsOpen()) return;
+    ShowErrorBox("Could not read port: " + SerialPort.PortName() + ".  " + Reason);
+    DisablePort();
+}
+
+bool TDebugForm::LogReceived(const uint8_t* Data, int Count) {
     RxLog.Append(Data, Count);
     try {
         RxScreen.LogRxBytes(Data, Count, PauseState == 0);
+        return true;
     } catch (const ERxNoMemory& E) {
         ShowErrorBox(E.what());
-        // Closed once this step has returned: the receive thread may be waiting for it.
+        // Closed once the caller's pass has returned, not from inside it.
         QTimer::singleShot(0, this, [this] { close(); });
+        return false;
     }
 }
 

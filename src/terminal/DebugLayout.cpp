@@ -135,6 +135,7 @@ void TDebugForm::resizeEvent(QResizeEvent* Event) {
 }
 
 void TDebugForm::ApplyAppearance() {
+    RxScreen.TakeSettings();
     const int Size = static_cast<int>(TextToInt(Settings[siDebugFtSize].StrValue));
     QFont PaneFont("Courier New");
     PaneFont.setPointSize(std::clamp(Size, 1, 200));

@@ -47,7 +47,6 @@ void TDebugForm::FormCreate() {
 
 void TDebugForm::FormShow() {
     SetStatusCaption("");
-    ThreadRunning = false;
     ShowComplete = false;
     PauseTimer->stop();
     PauseTimer->setInterval(100);
@@ -114,7 +113,7 @@ void TDebugForm::FormClose() {
     try {
         TerminateThread();
     } catch (const EPortRemoved&) {
-        // The thread was told to stop and ends by itself.
+        // The port went away; the thread has ended all the same.
     }
     CloseSerialPort();
     StopKeeping();

@@ -41,9 +41,8 @@ void TDebugForm::Bell() {
 }
 
 void TDebugForm::ClearRxBuffers(bool Repaint) {
-    // A chunk read but not yet delivered is dropped with the rest.
-    RxBufferIndex = 0;
-    RxBufferCount = 0;
+    // Bytes read but not yet taken by the window are dropped with the rest.
+    RxHandOff.Discard();
     RxScreen.ClearRxBuffers(Repaint && ShowComplete);
 }
 

@@ -1,5 +1,9 @@
 #include "terminal/EventThread.h"
 
+#include <algorithm>
+#include <exception>
+#include <new>
+
 #include "platform/Clock.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
@@ -7,11 +11,11 @@
 
 namespace {
 constexpr uint32_t EventMask = EV_RXCHAR | EV_TXEMPTY | EV_CTS | EV_DSR;  // 29
-}
+// Offered per read; the port reads what it holds, up to its own limit.
+constexpr size_t ReadSize = 64 * 1024;
+}  // namespace
 
 TEventThread::TEventThread(TDebugForm* Form) : Form(Form) {
-    // Set before the thread runs, so that a stop asked for at once still waits for it.
-    Form->ThreadRunning = true;
     connect(this, &QThread::finished, this, &QObject::deleteLater);
     start();
 }
@@ -25,41 +29,61 @@ bool TEventThread::UsesEventWait() {
 #endif
 }
 
-void TEventThread::Synchronize(const std::function<void()>& Step) {
-    std::exception_ptr Error;
+void TEventThread::Post(std::function<void()> Step) {
     QMetaObject::invokeMethod(
         Form,
-        [&] {
+        [Step = std::move(Step)] {
             try {
                 Step();
-            } catch (...) {
-                Error = std::current_exception();
+            } catch (const EPortRemoved&) {
             }
         },
-        Qt::BlockingQueuedConnection);
-    if (Error) std::rethrow_exception(Error);
+        Qt::QueuedConnection);
+}
+
+void TEventThread::WakeWindow() {
+    TDebugForm* Target = Form;
+    QMetaObject::invokeMethod(
+        Form, [Target] { Target->DeliverReceived(); }, Qt::QueuedConnection);
 }
 
 void TEventThread::run() {
+    std::string Failure;
     try {
         Execute();
+    } catch (const EPortRemoved&) {
+        // The window learns of a removal from the port list.
+    } catch (const std::bad_alloc&) {
+        Failure = ERxNoMemory().what();
+    } catch (const std::exception& E) {
+        Failure = E.what();
     } catch (...) {
-        // A removed port ends the thread without a message; the window learns of the removal
-        // from the port list.
+        Failure = "Reason is unknown.";
     }
-    Form->ThreadRunning = false;
+    if (!Failure.empty() && !StopRequested()) {
+        TDebugForm* Target = Form;
+        const TEventThread* Self = this;
+        QMetaObject::invokeMethod(
+            Form, [Target, Self, Failure] { Target->ReceiveFailed(Self, Failure); },
+            Qt::QueuedConnection);
+    }
+    Done.store(true, std::memory_order_release);
 }
 
 void TEventThread::Execute() {
     while (!Form->ShowComplete && !StopRequested()) platform::Sleep(1);
     if (StopRequested()) return;
     const bool EventWait = UsesEventWait();
+    TDebugForm* Target = Form;
     if (EventWait) {
         // The lights show the lines as they are now; later only changes wake the wait.
-        Synchronize([this] { Form->UpdateCTSLight(); });
-        Synchronize([this] { Form->UpdateDSRLight(); });
+        Post([Target] {
+            Target->UpdateCTSLight();
+            Target->UpdateDSRLight();
+        });
     }
-    if (ReadChunk()) Synchronize([this] { Form->DeliverChunk(); });
+    // Bytes that were waiting before the thread started are shown at once.
+    if (!ReadAvailable()) return;
     while (!StopRequested()) {
         uint32_t Events = 0;
         if (EventWait)
@@ -67,25 +91,28 @@ void TEventThread::Execute() {
         else
             platform::Sleep(10);
         if (StopRequested()) break;
-        if ((Events & EV_CTS) || !EventWait) Synchronize([this] { Form->UpdateCTSLight(); });
-        if ((Events & EV_DSR) || !EventWait) Synchronize([this] { Form->UpdateDSRLight(); });
-        if ((Events & EV_TXEMPTY) || !EventWait) Synchronize([this] { Form->ArmIndicatorTimer(); });
-        if ((Events & EV_RXCHAR) || !EventWait) {
-            // A full chunk means more is waiting: read again at once.
-            while (ReadChunk()) {
-                Synchronize([this] { Form->DeliverChunk(); });
-                if (Form->RxBufferCount < TDebugForm::RxBufferSize || StopRequested()) break;
-            }
-        }
+        if ((Events & EV_CTS) || !EventWait) Post([Target] { Target->UpdateCTSLight(); });
+        if ((Events & EV_DSR) || !EventWait) Post([Target] { Target->UpdateDSRLight(); });
+        if ((Events & EV_TXEMPTY) || !EventWait) Post([Target] { Target->ArmIndicatorTimer(); });
+        if (((Events & EV_RXCHAR) || !EventWait) && !ReadAvailable()) break;
     }
 }
 
-bool TEventThread::ReadChunk() {
-    if (SerialPort.InQueueCount() == 0) return false;
-    // While the light is still on from the last chunk there is nothing to hand over.
-    if (!Form->RxLightLit) Synchronize([this] { Form->RxLightOn(); });
-    Form->RxBufferIndex = 0;
-    Form->RxBufferCount =
-        static_cast<int>(SerialPort.Read(Form->RxBuffer, TDebugForm::RxBufferSize));
-    return Form->RxBufferCount > 0;
+bool TEventThread::ReadAvailable() {
+    TRxHandOff& HandOff = Form->RxHandOff;
+    while (!StopRequested()) {
+        const std::span<uint8_t> Room = HandOff.Room();
+        if (Room.empty()) {
+            // Full: the tty holds what arrives until the window has taken some.
+            HandOff.WaitForRoom();
+            continue;
+        }
+        // A tty read with nothing waiting returns 0, which would read as a hang-up.
+        if (SerialPort.InQueueCount() == 0) return true;
+        const uint32_t Count =
+            SerialPort.Read(Room.data(), static_cast<uint32_t>(std::min(Room.size(), ReadSize)));
+        if (Count == 0) return true;
+        if (HandOff.Commit(Count)) WakeWindow();
+    }
+    return false;
 }

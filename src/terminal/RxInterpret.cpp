@@ -29,15 +29,23 @@ enum : int { ParamNone = 0, ParamY = 1, ParamXThenY = 2, ParamX = 3 };
 constexpr int L = RxLineLength;
 }  // namespace
 
-// The settings a call needs, read once per call: nothing can change them during one.
-struct TRxScreen::TCodeSettings {
-    bool PaneWrap;
-    int PageWidth;
-    int TabSize;
-    uint32_t Enabled;  // bit n: control code n is honoured
+// The taken settings and what a call derives from them and the pane.
+struct TRxScreen::TCodeSettings : TRxScreen::TRxSettings {
     // Width for cursor moves and the X parameter.
     int W;
 };
+
+void TRxScreen::TakeSettings() {
+    Taken.PaneWrap = Settings[siDebugWrap].StrValue == "Pane";
+    Taken.PageWidth = PageWidthSetting();
+    Taken.TabSize = TabSizeSetting();
+    Taken.MaxLines = MaxLinesSetting();
+    Taken.Enabled = 0;
+    for (int Code = 0; Code <= LastCode; ++Code) {
+        const int Index = siCtrlClearScreen + (Code == CodeClearScreen2 ? 0 : Code);
+        if (Settings[Index].BoolValue) Taken.Enabled |= 1u << Code;
+    }
+}
 
 int TRxScreen::StoreRun(int R, const uint8_t* Data, int Count, int WrapLimit) {
     const int C0 = CursorPos_ % L;
@@ -166,14 +174,7 @@ void TRxScreen::FollowCursor(int R, int C) {
 void TRxScreen::InterpretRxData(const uint8_t* Data, int Count) {
     if (Data == nullptr || Count <= 0) return;
     TCodeSettings S;
-    S.PaneWrap = Settings[siDebugWrap].StrValue == "Pane";
-    S.PageWidth = PageWidthSetting();
-    S.TabSize = TabSizeSetting();
-    S.Enabled = 0;
-    for (int Code = 0; Code <= LastCode; ++Code) {
-        const int Index = siCtrlClearScreen + (Code == CodeClearScreen2 ? 0 : Code);
-        if (Settings[Index].BoolValue) S.Enabled |= 1u << Code;
-    }
+    static_cast<TRxSettings&>(S) = Taken;
     S.W = S.PaneWrap ? std::max(VisibleCols_, 1) : S.PageWidth;
 
     int I = 0;

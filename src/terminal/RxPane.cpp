@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -61,7 +62,7 @@ void TRxPane::RequestFrame() {
         Dirty = true;
         return;
     }
-    update();
+    Invalidate();
     FrameTimer.start();
 }
 
@@ -72,7 +73,25 @@ void TRxPane::FrameTick() {
         return;
     }
     Dirty = false;
-    update();
+    Invalidate();
+}
+
+TRxPane::TViewKey TRxPane::CurrentKey() const {
+    return {Screen.TopRow(),        Screen.LeftCol(),    Screen.VisibleRows(),
+            Screen.VisibleCols(),   RowHeight,           CharWidth,
+            Screen.SelStart.Column, Screen.SelStart.Row, Screen.SelEnd.Column,
+            Screen.SelEnd.Row};
+}
+
+void TRxPane::Invalidate() {
+    const TViewKey Key = CurrentKey();
+    if (Key != PaintedKey || static_cast<int>(PaintedRows.size()) != Key.Rows) {
+        update();
+        return;
+    }
+    for (int I = 0; I < Key.Rows; ++I)
+        if (Screen.RowText(Key.Top + I) != PaintedRows[I])
+            update(1, 1 + I * RowHeight, width() - 2, RowHeight);
 }
 
 std::vector<TRxPane::TRun> TRxPane::Runs() const {
@@ -90,6 +109,10 @@ std::vector<TRxPane::TRun> TRxPane::Runs() const {
 }
 
 void TRxPane::Paint(QPainter& Painter) const {
+    Paint(Painter, rect());
+}
+
+void TRxPane::Paint(QPainter& Painter, const QRect& Area) const {
     const QColor Back = palette().color(QPalette::Window);
     const QColor Fore = palette().color(QPalette::WindowText);
     Painter.fillRect(rect(), Back);
@@ -102,6 +125,7 @@ void TRxPane::Paint(QPainter& Painter) const {
     QGlyphRun Run;
     Run.setRawFont(RawFont);
     for (const TRun& R : Runs()) {
+        if (R.Y >= Area.bottom() + 1 || R.Y + RowHeight <= Area.top()) continue;
         const std::string_view Text = Screen.RowText(R.Row).substr(R.First, R.Count);
         for (size_t I = 0; I < Text.size(); ++I) Line[I] = Glyphs[static_cast<uint8_t>(Text[I])];
         if (R.Selected) {
@@ -115,9 +139,25 @@ void TRxPane::Paint(QPainter& Painter) const {
     }
 }
 
-void TRxPane::paintEvent(QPaintEvent*) {
+void TRxPane::paintEvent(QPaintEvent* Event) {
     QPainter Painter(this);
-    Paint(Painter);
+    const QRect Area = Event->rect();
+    Paint(Painter, Area);
+    // Remember what the pixels now show; a part painted under another view leaves nothing
+    // to compare with, and the next request repaints everything.
+    const TViewKey Key = CurrentKey();
+    if (Area.contains(rect())) {
+        PaintedKey = Key;
+        PaintedRows.assign(static_cast<size_t>(std::max(Key.Rows, 0)), std::string());
+    } else if (Key != PaintedKey || static_cast<int>(PaintedRows.size()) != Key.Rows) {
+        PaintedKey = TViewKey{};
+        return;
+    }
+    for (int I = 0; I < Key.Rows; ++I) {
+        const int Y = 1 + I * RowHeight;
+        if (Y <= Area.bottom() && Y + RowHeight > Area.top())
+            PaintedRows[I] = std::string(Screen.RowText(Key.Top + I));
+    }
 }
 
 void TRxPane::mousePressEvent(QMouseEvent* Event) {

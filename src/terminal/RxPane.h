@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +32,9 @@ public:
     void SetCellSize(int RowHeight, int CharWidth);
 
     // Asks for a repaint. An idle pane paints at once; while frames follow each other the
-    // requests of one frame make one paint at its end.
+    // requests of one frame make one paint at its end. Only the rows whose text changed since
+    // they were painted are repainted while the view stays put, so that a byte does not cost
+    // a whole pane.
     void RequestFrame();
     bool FrameTimerRunning() const { return FrameTimer.isActive(); }
     static constexpr int FrameMs = 16;
@@ -48,8 +51,10 @@ public:
         friend bool operator==(const TRun&, const TRun&) = default;
     };
     std::vector<TRun> Runs() const;
-    // The whole pane: background, frame, the rows and the selection.
+    // The whole pane, or the rows that meet Area: background, frame, the rows and the
+    // selection.
     void Paint(QPainter& Painter) const;
+    void Paint(QPainter& Painter, const QRect& Area) const;
 
     std::function<void(QPoint Pos)> OnMouseDown;
     std::function<void(QPoint Pos, Qt::MouseButtons Buttons)> OnMouseMove;
@@ -69,6 +74,18 @@ protected:
 private:
     void FrameTick();
     void MapGlyphs();
+    // Asks Qt to repaint what differs from what was painted.
+    void Invalidate();
+    // Everything but the rows' text that decides the pixels.
+    struct TViewKey {
+        int Top = -1, Left = -1, Rows = -1, Cols = -1, RowHeight = -1, CharWidth = -1;
+        int SelStartCol = -1, SelStartRow = -1, SelEndCol = -1, SelEndRow = -1;
+        friend bool operator==(const TViewKey&, const TViewKey&) = default;
+    };
+    TViewKey CurrentKey() const;
+    // What the pixels show: the key of the last whole paint and each visible row's text.
+    TViewKey PaintedKey;
+    std::vector<std::string> PaintedRows;
 
     const TRxScreen& Screen;
     int RowHeight = 0;

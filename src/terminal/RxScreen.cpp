@@ -12,7 +12,9 @@ int SettingClamped(int Index, int Min, int Max) {
 constexpr int MaxPaneCols = 4096;
 }  // namespace
 
-TRxScreen::TRxScreen(TRxView& View) : View(View) {}
+TRxScreen::TRxScreen(TRxView& View) : View(View) {
+    TakeSettings();
+}
 
 int TRxScreen::MaxLinesSetting() {
     return SettingClamped(siDebugMaxBufSize, 1, RxMaxLines);
@@ -26,7 +28,7 @@ int TRxScreen::TabSizeSetting() {
 
 void TRxScreen::AddRxLine() {
     // A pane taller than the limit still gets a line for every row it shows.
-    const int Limit = std::max(MaxLinesSetting(), VisibleRows_);
+    const int Limit = std::max(Taken.MaxLines, VisibleRows_);
     if (LineCount() < Limit) {
         RxLines.Append();
         return;
@@ -40,13 +42,12 @@ void TRxScreen::FreeLastRxLine() {
 }
 
 void TRxScreen::LogRxBytes(const uint8_t* Data, int Count, bool Interpret) {
-    while (Data != nullptr && Count > 0) {
-        const std::span<const uint8_t> Piece = RxStream.Append(Data, Count);
-        const int N = static_cast<int>(Piece.size());
-        if (Interpret) InterpretRxData(Piece.data(), N);
-        Data += N;
-        Count -= N;
-    }
+    if (Data == nullptr || Count <= 0) return;
+    for (int Done = 0; Done < Count;)
+        Done += static_cast<int>(RxStream.Append(Data + Done, Count - Done).size());
+    // One pass over the whole run, wherever the blocks split it: the same bytes in the same
+    // order, with one redraw.
+    if (Interpret) InterpretRxData(Data, Count);
 }
 
 void TRxScreen::SetV(int Position, int Min, int Max) {

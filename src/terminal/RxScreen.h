@@ -43,8 +43,8 @@ public:
     uint32_t ClearCount() const { return RxStream.ClearCount(); }
     TRxBlock* NewRxBlock() { return RxStream.NewRxBlock(); }
     void FreeLastRxBlock() { RxStream.FreeLastRxBlock(); }
-    // Logs Count bytes, split where a block fills up; with Interpret, each piece is then
-    // interpreted as it stands in its block. Throws ERxNoMemory.
+    // Logs Count bytes, split where a block fills up; with Interpret, the whole run is then
+    // interpreted in one call. Throws ERxNoMemory.
     void LogRxBytes(const uint8_t* Data, int Count, bool Interpret = true);
     void SetBlockAllocator(TRxStream::TBlockAllocator Allocator) {
         RxStream.SetBlockAllocator(Allocator);
@@ -88,6 +88,19 @@ public:
     static int PageWidthSetting();
     static int TabSizeSetting();
 
+    // The settings the interpreter and the line store work with, read from the settings
+    // table only by TakeSettings: at construction, at the window's first show and whenever
+    // the Preferences are applied. Every caller of the interpreter then uses the same.
+    struct TRxSettings {
+        bool PaneWrap = true;
+        int PageWidth = 128;
+        int TabSize = 8;
+        int MaxLines = 1024;
+        uint32_t Enabled = 0;  // bit n: control code n is honoured
+    };
+    void TakeSettings();
+    const TRxSettings& RxSettings() const { return Taken; }
+
 private:
     struct TCodeSettings;
     int StoreRun(int R, const uint8_t* Data, int Count, int WrapLimit);
@@ -99,6 +112,7 @@ private:
     void SetH(int Position, int Min, int Max);
 
     TRxView& View;
+    TRxSettings Taken;
     TRxLineStore RxLines;
     TRxStream RxStream;
     int CursorPos_ = 0;

@@ -56,7 +56,7 @@ private slots:
         Log.Clear();
         StartTerminal([] { Settings[siDebugComPort].SetStrValue("COM20"); },
                       [this] { Log.Install(); });
-        QTRY_VERIFY(DebugForm->ThreadRunning);
+        QTRY_VERIFY(DebugForm->ThreadRunning());
     }
     void cleanup() {
         StopTerminal();

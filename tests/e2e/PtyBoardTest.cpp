@@ -55,13 +55,13 @@ private slots:
 
     void anUnpluggedBoardGoesIdleAndReopensWhenItReturns() {
         Start();
-        QTRY_VERIFY(DebugForm->ThreadRunning);
+        QTRY_VERIFY(DebugForm->ThreadRunning());
         Board->Unplug();
         QTRY_COMPARE(Caption(), QString("Corvane Serial Terminal"));
         QVERIFY(!SerialPort.IsOpen());
         QCOMPARE(DebugForm->DComPort->currentText(), QString("NONE"));
         QCOMPARE(Settings[siDebugComPort].StrValue, std::string("COM20"));
-        QVERIFY(!DebugForm->ThreadRunning);
+        QVERIFY(!DebugForm->ThreadRunning());
         Board->PlugIn();
         QTRY_COMPARE(Caption(), QString("Corvane Serial Terminal - (COM20)"));
         QVERIFY(SerialPort.IsOpen());

@@ -34,9 +34,17 @@ class TransmitTest : public QObject {
         QApplication::sendEvent(QApplication::focusWidget(), &Up);
     }
     static std::string Row(int R) { return TrimmedRow(R); }
-    std::string Received() {
-        QTest::qWait(50);
-        return Board->Received();
+    // What the board got once nothing more came for long enough to mean that nothing more
+    // is on its way (a write reaches the far end of a pty within microseconds).
+    std::string ReceivedWhenQuiet() {
+        std::string Got = Board->Received();
+        for (int Quiet = 0; Quiet < 10; ++Quiet) {
+            QTest::qWait(50);
+            const std::string Now = Board->Received();
+            if (Now != Got) Quiet = -1;
+            Got = Now;
+        }
+        return Got;
     }
 
     // Counts a character in the whole line store.
@@ -83,8 +91,8 @@ private slots:
         Press(Qt::Key_F2);
         DebugForm->ClearButton->setFocus();
         Press(Qt::Key_Left);
-        const std::string Got = Received();
-        QVERIFY2(Got == "aA?", Got.c_str());
+        QTRY_COMPARE(Board->Received(), std::string("aA?"));
+        QCOMPARE(ReceivedWhenQuiet(), std::string("aA?"));
         QCOMPARE(DebugForm->Transmitter->toPlainText(), QString("aA?"));
     }
 
@@ -94,19 +102,19 @@ private slots:
         Press(Qt::Key_Shift, Qt::ShiftModifier);
         QCOMPARE(DebugForm->windowTitle(), QString("Ctrl Pressed"));
         QCOMPARE(QApplication::focusWidget(), DebugForm->Transmitter);
-        QCOMPARE(Received(), std::string());
+        QCOMPARE(ReceivedWhenQuiet(), std::string());
     }
 
     void typingSendsEachCharacterAtOnceAndEnterAlone() {
         Start("COM20");
         DebugForm->Transmitter->setFocus();
         Press(Qt::Key_H, {}, "h");
-        QCOMPARE(Received(), std::string("h"));
+        QTRY_COMPARE(Board->Received(), std::string("h"));
         Press(Qt::Key_I, {}, "i");
         Press(Qt::Key_Return, {}, "\r");
         Press(Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
         Press(Qt::Key_Backspace, {}, "\b");
-        QCOMPARE(Received(), std::string("hi\r\x03\b"));
+        QTRY_COMPARE(Board->Received(), std::string("hi\r\x03\b"));
         // Echo is on by default: the pane shows what was typed.
         QCOMPARE(Row(0), std::string("hi"));
     }
@@ -142,7 +150,7 @@ private slots:
         DebugForm->Transmitter->setFocus();
         Press(Qt::Key_O, {}, "o");
         Press(Qt::Key_K, {}, "k");
-        QCOMPARE(Received(), std::string("ok"));
+        QTRY_COMPARE(Board->Received(), std::string("ok"));
         QCOMPARE(Row(0), std::string());
         DebugForm->PauseResumeButtonClick();
         QCOMPARE(DebugForm->PauseResumeButton->text(), QString("Resuming"));
@@ -170,6 +178,7 @@ private slots:
     void aPauseAtAFullBlocksEndShowsThatBlockOnce() {
         Start("NONE");
         Settings[siDebugMaxBufSize].SetStrValue("8192");
+        DebugForm->RxScreen.TakeSettings();
         Log('a', 2048);
         DebugForm->PauseResumeButtonClick();
         Log('b', 10);

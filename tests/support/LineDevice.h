@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/SerialDevice.h"
@@ -46,6 +47,26 @@ public:
         return InWait;
     }
 
+    // Reads fail with Reason from now on, as an I/O error does.
+    void FailReads(const std::string& Reason) {
+        std::lock_guard<std::mutex> Guard(Lock);
+        Fault = Reason;
+    }
+    std::string ReadFault() override {
+        std::lock_guard<std::mutex> Guard(Lock);
+        return Input.empty() ? std::string() : Fault;
+    }
+    // A released wait takes this long to return, as a thread slow to leave it does.
+    void LingerInWait(int Ms) {
+        std::lock_guard<std::mutex> Guard(Lock);
+        LingerMs = Ms;
+    }
+    // An open came while a receive thread was still inside a wait.
+    bool OpenedDuringAWait() const {
+        std::lock_guard<std::mutex> Guard(Lock);
+        return OpenInWait;
+    }
+
     // The next Count opens find the port held by another program.
     void HoldBy(int Count) {
         std::lock_guard<std::mutex> Guard(Lock);
@@ -54,6 +75,7 @@ public:
     uint32_t Open(const std::string&) override {
         std::lock_guard<std::mutex> Guard(Lock);
         ++OpenCount;
+        OpenInWait |= InWait;
         if (BusyOpens > 0) {
             --BusyOpens;
             return platform::ErrorPortBusy;
@@ -79,6 +101,7 @@ public:
     bool SetTimeouts(const platform::TCommTimeouts&) override { return true; }
     uint32_t Read(uint8_t* Buffer, uint32_t Count) override {
         std::lock_guard<std::mutex> Guard(Lock);
+        if (!Fault.empty()) return 0;
         uint32_t N = std::min<uint32_t>(Count, static_cast<uint32_t>(Input.size()));
         Input.copy(reinterpret_cast<char*>(Buffer), N);
         Input.erase(0, N);
@@ -136,6 +159,11 @@ public:
         Released = false;
         InWait = true;
         Wake.wait(Guard, [this] { return (Pending & Mask) != 0 || Released; });
+        if (Released && LingerMs > 0) {
+            Guard.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(LingerMs));
+            Guard.lock();
+        }
         InWait = false;
         uint32_t Events = Pending & Mask;
         Pending &= ~Mask;
@@ -153,6 +181,9 @@ private:
     bool Released = false, InWait = false, DtrOn = false, RtsOn = false;
     int OpenCount = 0;
     int BusyOpens = 0;
+    int LingerMs = 0;
+    bool OpenInWait = false;
+    std::string Fault;
     std::vector<TLevel> DtrHistory, RtsHistory;
     platform::TCommConfig Config;
 };

@@ -65,7 +65,7 @@ private slots:
         Start("COM7");
         QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM7)"));
         QCOMPARE(DebugForm->DComPort->currentText(), QString("COM7"));
-        QTRY_VERIFY(DebugForm->ThreadRunning);
+        QTRY_VERIFY(DebugForm->ThreadRunning());
         QVERIFY(DebugForm->EnableDisableButton->isEnabled());
         QCOMPARE(DebugForm->EnableDisableButton->text(), QString("Disable"));
         Device->Send("Hello\r\nboard\x0b\x02\x03\x01X");
@@ -97,7 +97,7 @@ private slots:
         Start("COM7");
         QTRY_VERIFY(Device->Waiting());
         DebugForm->TerminateThread();
-        QVERIFY(!DebugForm->ThreadRunning);
+        QVERIFY(!DebugForm->ThreadRunning());
         QVERIFY(SerialPort.IsOpen());
     }
 
@@ -105,15 +105,15 @@ private slots:
         Start("NONE");
         std::string Filler(2000, 'a');
         DebugForm->RxScreen.LogRxBytes(reinterpret_cast<const uint8_t*>(Filler.data()), 2000);
-        for (int I = 0; I < TDebugForm::RxBufferSize; ++I) DebugForm->RxBuffer[I] = 'b';
-        DebugForm->RxBufferCount = TDebugForm::RxBufferSize;
-        DebugForm->RxBufferIndex = 0;
-        DebugForm->DeliverChunk();
+        TRxHandOff& HandOff = DebugForm->RxHandOff;
+        std::fill_n(HandOff.Room().data(), 2048, 'b');
+        HandOff.Commit(2048);
+        DebugForm->DeliverReceived();
         QCOMPARE(DebugForm->RxScreen.StreamPos(), 4048);
         QCOMPARE(DebugForm->RxScreen.BlockCount(), 2);
         QCOMPARE(DebugForm->RxScreen.WriteBlock()->Data[1999], uint8_t('b'));
         QCOMPARE(DebugForm->RxScreen.WriteBlock()->Prev->Data[2047], uint8_t('b'));
-        QCOMPARE(DebugForm->RxBufferIndex.load(), 0);
+        QCOMPARE(HandOff.PendingCount(), size_t{0});
     }
 
     void choosingNoneGivesIdleAndIsStored() {
@@ -121,7 +121,7 @@ private slots:
         DebugForm->DComPort->setCurrentIndex(0);
         DebugForm->DComPortChange();
         QVERIFY(!SerialPort.IsOpen());
-        QVERIFY(!DebugForm->ThreadRunning);
+        QVERIFY(!DebugForm->ThreadRunning());
         QCOMPARE(Caption(), QString("Corvane Serial Terminal"));
         QVERIFY(!DebugForm->EnableDisableButton->isEnabled());
         QVERIFY(!DebugForm->TXStatus->IsSolid());
@@ -187,6 +187,37 @@ private slots:
         Settings[siAutoDisable].BoolValue = false;
         DebugForm->AppDeactivated();
         QVERIFY(SerialPort.IsOpen());
+    }
+
+    void aReadFaultIsReportedAndDisablesThePort() {
+        Start("COM7");
+        QTRY_VERIFY(Device->Waiting());
+        Device->FailReads("Input/output error");
+        Device->Send("x");
+        QTRY_COMPARE(Boxes.size(), size_t(1));
+        QCOMPARE(Boxes[0], std::string("Could not read port: COM7.  Input/output error"));
+        QVERIFY(!SerialPort.IsOpen());
+        QVERIFY(!DebugForm->ThreadRunning());
+        QCOMPARE(Caption(),
+                 QString("Corvane Serial Terminal - [Disabled. Click Enable button to continue.]"));
+        QCOMPARE(DebugForm->EnableDisableButton->text(), QString("Enable"));
+    }
+
+    void aRemovedPortIsLeftOnlyOnceItsThreadHasEnded() {
+        Start("COM7");
+        QTRY_VERIFY(Device->Waiting());
+        // The thread leaves its wait slowly; the stop meets the removal in Abort.
+        Device->LingerInWait(300);
+        SerialPort.MarkRemoved();
+        DebugForm->DComPort->setCurrentIndex(DebugForm->DComPort->findText("COM9"));
+        DebugForm->DComPortChange();
+        QVERIFY(SerialPort.IsOpen());
+        QCOMPARE(SerialPort.PortName(), std::string("COM9"));
+        QVERIFY(!Device->OpenedDuringAWait());
+        QVERIFY(DebugForm->ThreadRunning());
+        // The new thread's state is its own: stopping it waits for it.
+        DebugForm->TerminateThread();
+        QVERIFY(!DebugForm->ThreadRunning());
     }
 
     void removalGivesIdleAndTheReturnReopens() {

@@ -127,6 +127,7 @@ private slots:
         Settings[siDebugWrap].SetStrValue("Page");
         Settings[siDebugWidth].SetStrValue("10");
         Settings[siCtrlBell].BoolValue = false;
+        F().ApplyAppearance();
         Feed("abcdefghijklmnop\r");
         Feed("r\xE9sum\xE9\x07  \r");
         // Home, then "XY" over the start of the first row; a tab; clear to the end of row 1.

@@ -39,6 +39,7 @@ protected:
     static void FullLines() {
         Settings[siDebugWrap].SetStrValue("Page");
         Settings[siDebugWidth].SetStrValue("128");
+        Screen().TakeSettings();
     }
     // Lines "line 0" to "line N-1", the cursor left at the end of the last.
     static void FeedLines(int N) {

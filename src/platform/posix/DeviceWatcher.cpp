@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include "platform/posix/ConfigPaths.h"
 #include "platform/posix/PortDatabase.h"
@@ -11,8 +13,8 @@
 
 namespace platform {
 
-DeviceWatcher::DeviceWatcher(TPresentPorts PresentPorts, TFolders Folders)
-    : PresentPorts(std::move(PresentPorts)), Folders(std::move(Folders)) {
+DeviceWatcher::DeviceWatcher(TPresentPorts PresentPorts, TFolders Folders, TRules Rules)
+    : PresentPorts(std::move(PresentPorts)), Folders(std::move(Folders)), Rules(std::move(Rules)) {
     Inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     Present = this->PresentPorts();
     UpdateWatches();
@@ -23,14 +25,52 @@ DeviceWatcher::~DeviceWatcher() {
 }
 
 void DeviceWatcher::UpdateWatches() {
+    if (Rules.Nodes) Nodes = Rules.Nodes();
     if (Inotify < 0) return;
     constexpr uint32_t Mask = IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_ATTRIB |
-                              IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
-    for (const std::string& Folder : Folders()) {
-        if (Watched.count(Folder)) continue;
-        // A folder that does not exist yet is tried again at the next rescan.
-        if (inotify_add_watch(Inotify, Folder.c_str(), Mask) >= 0) Watched.insert(Folder);
+                              IN_DELETE_SELF | IN_MOVE_SELF;
+    // The sparse folder itself is watched only while a node it should hold is missing:
+    // otherwise its nodes are watched one by one, and other programs' ptys wake nobody.
+    bool NodeMissing = false;
+    for (const std::string& Node : Nodes) {
+        if (Rules.SparseFolder.empty() || Node.rfind(Rules.SparseFolder + "/", 0) != 0) continue;
+        if (Watched.count(Node)) continue;
+        const int Watch =
+            inotify_add_watch(Inotify, Node.c_str(), IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF);
+        if (Watch < 0) {
+            NodeMissing = true;
+            continue;
+        }
+        Watched.insert(Node);
+        FolderOf[Watch] = Node;
     }
+    for (const std::string& Folder : Folders()) {
+        if (Folder == Rules.SparseFolder && !NodeMissing) {
+            for (auto It = FolderOf.begin(); It != FolderOf.end(); ++It)
+                if (It->second == Folder) {
+                    inotify_rm_watch(Inotify, It->first);
+                    Dropped.insert(It->first);
+                    FolderOf.erase(It);
+                    Watched.erase(Folder);
+                    break;
+                }
+            continue;
+        }
+        if (Watched.count(Folder)) continue;
+        const uint32_t FolderMask = Mask | (Folder == Rules.WrittenFolder ? IN_CLOSE_WRITE : 0);
+        // A folder that does not exist yet is tried again at the next rescan.
+        const int Watch = inotify_add_watch(Inotify, Folder.c_str(), FolderMask);
+        if (Watch < 0) continue;
+        Watched.insert(Folder);
+        FolderOf[Watch] = Folder;
+    }
+}
+
+bool DeviceWatcher::Matters(int Watch, uint32_t Mask, const char* Name) const {
+    if (Mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) return true;
+    const auto Folder = FolderOf.find(Watch);
+    if (Folder == FolderOf.end() || Folder->second != Rules.SparseFolder) return true;
+    return Nodes.count(Folder->second + "/" + Name) > 0;
 }
 
 bool DeviceWatcher::DrainEvents() {
@@ -43,10 +83,15 @@ bool DeviceWatcher::DrainEvents() {
         if (N <= 0) break;
         for (char* P = Buffer; P < Buffer + N;) {
             auto* Event = reinterpret_cast<inotify_event*>(P);
-            // A watched folder that went away must be watched anew once it is back.
-            if (Event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) Watched.clear();
-            Any = true;
             P += sizeof(inotify_event) + Event->len;
+            // The end of a watch this watcher dropped itself.
+            if ((Event->mask & IN_IGNORED) && Dropped.erase(Event->wd) > 0) continue;
+            // A watched folder that went away must be watched anew once it is back.
+            if (Event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
+                Watched.clear();
+                FolderOf.clear();
+            }
+            if (Matters(Event->wd, Event->mask, Event->len > 0 ? Event->name : "")) Any = true;
         }
     }
     return Any;
@@ -66,14 +111,29 @@ std::vector<DeviceChange> DeviceWatcher::Rescan() {
 
 std::vector<std::string> PortFolders() {
     std::vector<std::string> Result = {"/dev", "/dev/pts", ConfigFolder()};
+    for (const std::string& Node : ManualPortNodes()) {
+        size_t Slash = Node.rfind('/');
+        if (Slash != std::string::npos && Slash > 0) Result.push_back(Node.substr(0, Slash));
+    }
+    return Result;
+}
+
+std::set<std::string> ManualPortNodes() {
+    std::set<std::string> Result;
     PortDatabase Database(PortDatabasePath());
     Database.Load();
     for (const PortDatabase::Entry& E : Database.Entries()) {
-        if (!E.Manual) continue;
-        size_t Slash = E.Value.rfind('/');
-        if (Slash != std::string::npos && Slash > 0) Result.push_back(E.Value.substr(0, Slash));
+        if (!E.Manual || E.Value.empty()) continue;
+        Result.insert(E.Value);
+        // The node a link points to can vanish while the link stays.
+        char Target[PATH_MAX];
+        if (realpath(E.Value.c_str(), Target) != nullptr) Result.insert(Target);
     }
     return Result;
+}
+
+DeviceWatcher::TRules PortWatchRules() {
+    return {ConfigFolder(), "/dev/pts", ManualPortNodes};
 }
 
 std::set<std::string> PresentPortIDs() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,16 +15,28 @@ struct DeviceChange {
 
 // Tells when serial ports arrive or go: an inotify watch on the folders where device nodes
 // and the ports' links appear, and a diff of the present Port IDs at every rescan. The
-// owner waits for Fd to become readable, lets the nodes settle, then calls Rescan; a slow
-// periodic Rescan covers what the watch cannot see (a link whose target vanished).
+// owner waits for Fd to become readable, lets the nodes settle, then calls Rescan. Only what
+// can change the port list wakes it: nodes created, deleted, renamed or changed in their
+// attributes, and files written in the folder of the port database; never a write to a
+// device such as /dev/null.
 class DeviceWatcher {
 public:
     using TPresentPorts = std::function<std::set<std::string>()>;
     using TFolders = std::function<std::vector<std::string>()>;
+    using TPaths = std::function<std::set<std::string>()>;
+    struct TRules {
+        // Writes of files in this folder matter too.
+        std::string WrittenFolder;
+        // In this folder only the nodes that Nodes lists (full paths) matter: /dev/pts, where
+        // every terminal window's pty comes and goes.
+        std::string SparseFolder;
+        TPaths Nodes;
+    };
 
     // PresentPorts lists the Port IDs present now; Folders the folders to watch, asked again
-    // at every rescan (manual entries may name new ones). Takes the first list at once.
-    DeviceWatcher(TPresentPorts PresentPorts, TFolders Folders);
+    // at every rescan (manual entries may name new ones), as are the Rules' Nodes. Takes the
+    // first lists at once.
+    DeviceWatcher(TPresentPorts PresentPorts, TFolders Folders, TRules Rules = {});
     ~DeviceWatcher();
     DeviceWatcher(const DeviceWatcher&) = delete;
     DeviceWatcher& operator=(const DeviceWatcher&) = delete;
@@ -37,17 +50,26 @@ public:
 
 private:
     void UpdateWatches();
+    bool Matters(int Watch, uint32_t Mask, const char* Name) const;
 
     TPresentPorts PresentPorts;
     TFolders Folders;
+    TRules Rules;
     std::set<std::string> Present;
     std::set<std::string> Watched;
+    std::map<int, std::string> FolderOf;  // folder or node, by watch descriptor
+    std::set<int> Dropped;                // watches removed here, until their end is read
+    std::set<std::string> Nodes;
     int Inotify = -1;
 };
 
 // The folders that the ports of this machine appear in: /dev, /dev/pts, the folder of the
-// port database and those of its manual entries.
+// port database, those of its manual entries and of the nodes their links point to.
 std::vector<std::string> PortFolders();
+// The manual entries' paths and, for links, the nodes they point to.
+std::set<std::string> ManualPortNodes();
+// The rules for this machine's folders.
+DeviceWatcher::TRules PortWatchRules();
 // The Port IDs of the present ports, by the Linux scan.
 std::set<std::string> PresentPortIDs();
 

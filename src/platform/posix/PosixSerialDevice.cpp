@@ -13,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -226,12 +227,17 @@ bool PosixSerialDevice::SetTimeouts(const TCommTimeouts&) {
 }
 
 uint32_t PosixSerialDevice::Read(uint8_t* Buffer, uint32_t Count) {
+    Fault.clear();
     TGateUse Use(Gate);
     if (!Use || Count == 0) return 0;
     ssize_t N = ::read(Fd, Buffer, Count);
     if (N > 0) return static_cast<uint32_t>(N);
+    const int Errno = errno;
     // End of file on a tty means the far end hung up.
-    if (N == 0 || IsHangupErrno(errno)) Gone = true;
+    if (N == 0 || IsHangupErrno(Errno))
+        Gone = true;
+    else if (Errno != EAGAIN && Errno != EWOULDBLOCK && Errno != EINTR)
+        Fault = std::strerror(Errno);
     return 0;
 }
 

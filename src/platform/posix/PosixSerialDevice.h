@@ -26,6 +26,7 @@ public:
     // Reads and writes never wait on this device, so time-outs have nothing to change.
     bool SetTimeouts(const TCommTimeouts& Timeouts) override;
     uint32_t Read(uint8_t* Buffer, uint32_t Count) override;
+    std::string ReadFault() override { return Fault; }
     uint32_t Write(const uint8_t* Data, uint32_t Count) override;
     bool QueueStatus(uint32_t& InQueue, uint32_t& OutQueue, uint32_t& Errors) override;
     void SetDTR(bool On) override;
@@ -57,6 +58,7 @@ private:
     std::atomic<bool> Released{false};
     std::atomic<bool> TxPending{false};
     std::atomic<uint32_t> LastModemLines{0};
+    std::string Fault;  // of the last Read; the reading thread's own
 };
 
 // The open error code for an errno of open() or of the lock.

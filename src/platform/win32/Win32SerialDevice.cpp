@@ -88,11 +88,17 @@ public:
     }
 
     uint32_t Read(uint8_t* Buffer, uint32_t Count) override {
+        Fault.clear();
         TGateUse Use(Gate);
         DWORD Done = 0;
-        if (!Use || !::ReadFile(Handle, Buffer, Count, &Done, nullptr)) return 0;
+        if (!Use) return 0;
+        if (!::ReadFile(Handle, Buffer, Count, &Done, nullptr)) {
+            Fault = "System error " + std::to_string(::GetLastError()) + ".";
+            return 0;
+        }
         return Done;
     }
+    std::string ReadFault() override { return Fault; }
 
     uint32_t Write(const uint8_t* Data, uint32_t Count) override {
         TGateUse Use(Gate);
@@ -149,6 +155,7 @@ private:
     // Written by Open before the gate opens and by Close after it has shut.
     HANDLE Handle = INVALID_HANDLE_VALUE;
     TDeviceGate Gate;
+    std::string Fault;  // of the last Read; the reading thread's own
 };
 
 static_assert(EV_RXCHAR == 0x0001 && EV_TXEMPTY == 0x0004 && EV_CTS == 0x0008 && EV_DSR == 0x0010 &&

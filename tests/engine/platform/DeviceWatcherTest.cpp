@@ -20,9 +20,9 @@ protected:
         return platform::DeviceWatcher([this] { return Present; },
                                        [this] { return std::vector<std::string>{Folder}; });
     }
-    bool Readable(int Fd) {
+    bool Readable(int Fd, int WaitMs = 2000) {
         pollfd P{Fd, POLLIN, 0};
-        return poll(&P, 1, 2000) == 1;
+        return poll(&P, 1, WaitMs) == 1;
     }
     std::string Folder;
     std::set<std::string> Present{"COM3", "COM5"};
@@ -64,6 +64,51 @@ TEST_F(DeviceWatcherTest, AFolderMadeLaterIsWatchedFromTheNextRescan) {
     Watcher.Rescan();
     std::ofstream(Later + "/port") << "";
     ASSERT_TRUE(Readable(Watcher.Fd()));
+    EXPECT_TRUE(Watcher.DrainEvents());
+}
+
+TEST_F(DeviceWatcherTest, WritesWakeOnlyInTheWrittenFolder) {
+    const std::string Settings = Folder + "/settings";
+    std::filesystem::create_directory(Settings);
+    std::ofstream(Folder + "/device") << "";
+    std::ofstream(Settings + "/ports.conf") << "";
+    platform::DeviceWatcher Watcher([this] { return Present; },
+                                    [&] {
+                                        return std::vector<std::string>{Folder, Settings};
+                                    },
+                                    {Settings, "", {}});
+    // Written like /dev/null by every shell script: no port can have changed.
+    std::ofstream(Folder + "/device") << "x";
+    EXPECT_FALSE(Readable(Watcher.Fd(), 300));
+    EXPECT_FALSE(Watcher.DrainEvents());
+    std::ofstream(Settings + "/ports.conf") << "COM20=/dev/pts/9\n";
+    ASSERT_TRUE(Readable(Watcher.Fd()));
+    EXPECT_TRUE(Watcher.DrainEvents());
+}
+
+TEST_F(DeviceWatcherTest, InTheSparseFolderOnlyTheNamedNodesMatter) {
+    const std::string Named = Folder + "/7";
+    platform::DeviceWatcher Watcher([this] { return Present; },
+                                    [this] { return std::vector<std::string>{Folder}; },
+                                    {"", Folder, [&] { return std::set<std::string>{Named}; }});
+    std::ofstream(Folder + "/8") << "";
+    std::filesystem::remove(Folder + "/8");
+    ASSERT_TRUE(Readable(Watcher.Fd()));
+    EXPECT_FALSE(Watcher.DrainEvents()) << "another program's pty";
+    std::ofstream(Named) << "";
+    ASSERT_TRUE(Readable(Watcher.Fd()));
+    EXPECT_TRUE(Watcher.DrainEvents());
+    // Once the named node is there, only it is watched: other nodes wake nobody at all.
+    Watcher.Rescan();
+    EXPECT_FALSE(Watcher.DrainEvents());
+    std::ofstream(Folder + "/9") << "";
+    EXPECT_FALSE(Readable(Watcher.Fd(), 300));
+    std::filesystem::remove(Named);
+    ASSERT_TRUE(Readable(Watcher.Fd()));
+    EXPECT_TRUE(Watcher.DrainEvents());
+    Watcher.Rescan();
+    std::ofstream(Named) << "";
+    ASSERT_TRUE(Readable(Watcher.Fd())) << "the folder is watched again for the node's return";
     EXPECT_TRUE(Watcher.DrainEvents());
 }
 

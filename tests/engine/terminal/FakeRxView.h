@@ -74,6 +74,7 @@ struct TScreenFixture {
     TRxScreen Screen{View};
     TScreenFixture(int Rows, int Cols) {
         ResetSettingsToDefaults();
+        Screen.TakeSettings();
         Layout(Rows, Cols);
     }
     void Layout(int Rows, int Cols) {

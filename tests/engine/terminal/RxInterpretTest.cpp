@@ -240,6 +240,7 @@ TEST_P(InterpretCase, GivesRowsCursorAndView) {
     const TCase& Case = GetParam();
     TScreenFixture F(0, 0);
     Apply(Case.Sets);
+    F.Screen.TakeSettings();
     F.Layout(Case.Rows, Case.Cols);
     for (const TBytes& Call : Case.Setup) Feed(F.Screen, Call.Data);
     if (Case.Top >= 0) F.Screen.ScrollRows(Case.Top - F.Screen.TopRow());
@@ -317,6 +318,7 @@ TEST_P(FollowCase, MovesTheViewAndSetsTheBars) {
     const TFollowCase& Case = GetParam();
     TScreenFixture F(0, 0);
     Apply(Case.Sets);
+    F.Screen.TakeSettings();
     F.Layout(20, 40);
     for (const TBytes& Call : Case.Setup) Feed(F.Screen, Call.Data);
     F.View.ForgetCalls();
@@ -381,6 +383,7 @@ TEST(Interpret, ParameterPendingWhenItsCodeIsSwitchedOffIsStillTaken) {
     Feed(F.Screen, "\x02");
     Settings[siCtrlMoveTo].BoolValue = false;
     Settings[siCtrlMoveToY].BoolValue = false;
+    F.Screen.TakeSettings();
     Feed(F.Screen, "\x07\x03");
     EXPECT_EQ(F.CursorRow(), 3);
     EXPECT_EQ(F.CursorCol(), 7);
@@ -403,9 +406,11 @@ TEST(Interpret, WrapInPaneModeFollowsTheHorizontalScroll) {
     TScreenFixture F(20, 40);
     Settings[siDebugWrap].SetStrValue("Page");
     Settings[siDebugWidth].SetStrValue("128");
+    F.Screen.TakeSettings();
     Feed(F.Screen, Letters(50) + "\x04");
     ASSERT_EQ(F.Screen.LeftCol(), 11);
     Settings[siDebugWrap].SetStrValue("Pane");
+    F.Screen.TakeSettings();
     Feed(F.Screen, "\r" + Letters(60));
     EXPECT_EQ(Trimmed(F.Screen, 1), Letters(51));
     EXPECT_EQ(Trimmed(F.Screen, 2), Letters(60).substr(51));

@@ -23,6 +23,7 @@ TEST(Layout, BarsGiveTheOffsetPlusOneAndTheLargestOffsetPlusOne) {
     TScreenFixture F(11, 40);
     Settings[siDebugWrap].SetStrValue("Page");
     Settings[siDebugWidth].SetStrValue("128");
+    F.Screen.TakeSettings();
     Feed(F.Screen, Lines(299) + std::string(90, 'x'));
     F.Screen.ScrollRows(-1000);
     F.Screen.ScrollCols(-5);
@@ -50,6 +51,7 @@ TEST(Layout, WiderPanePullsTheViewBackToTheText) {
     TScreenFixture F(20, 40);
     Settings[siDebugWrap].SetStrValue("Page");
     Settings[siDebugWidth].SetStrValue("128");
+    F.Screen.TakeSettings();
     Feed(F.Screen, std::string(50, 'x') + "\x04");
     ASSERT_EQ(F.Screen.LeftCol(), 11);
     F.Layout(20, 45);
@@ -93,6 +95,7 @@ TEST_P(ScrollCase, StaysWithinTheBarsRanges) {
     TScreenFixture F(Case.Rows, Case.Cols);
     Settings[siDebugWrap].SetStrValue("Page");
     Settings[siDebugWidth].SetStrValue("128");
+    F.Screen.TakeSettings();
     Feed(F.Screen, std::string(60, 'x') + Lines(40));  // 40 lines, widest text 60
     ASSERT_EQ(F.Screen.TopRow(), 30);
     F.View.ForgetCalls();
@@ -136,6 +139,7 @@ TEST(Clear, WithoutRepaintKeepsTheLines) {
     TScreenFixture F(5, 40);
     Settings[siDebugWrap].SetStrValue("Page");
     Settings[siDebugWidth].SetStrValue("128");
+    F.Screen.TakeSettings();
     Feed(F.Screen, Lines(10) + std::string(50, 'x') + "\x04");
     ASSERT_EQ(F.Screen.LeftCol(), 11);
     F.View.ForgetCalls();

@@ -14,6 +14,7 @@ std::string Lines(int From, int Count) {
 TEST(LineStore, FullStoreRecyclesTheOldestLine) {
     TScreenFixture F(20, 40);
     Settings[siDebugMaxBufSize].SetStrValue("256");
+    F.Screen.TakeSettings();
     Feed(F.Screen, Lines(0, 300));
     ASSERT_EQ(F.Screen.LineCount(), 256);
     EXPECT_EQ(Trimmed(F.Screen, 0), "line 44");
@@ -32,6 +33,7 @@ TEST(LineStore, FullStoreRecyclesTheOldestLine) {
 TEST(LineStore, RecyclingMovesTheCursorWithItsText) {
     TScreenFixture F(20, 40);
     Settings[siDebugMaxBufSize].SetStrValue("256");
+    F.Screen.TakeSettings();
     Feed(F.Screen, Lines(0, 300));
     Feed(F.Screen, std::string("\x0f\x05here"));  // row TopRow + 5
     const int Row = F.CursorRow();
@@ -49,6 +51,7 @@ TEST(LineStore, RecyclingMovesTheCursorWithItsText) {
 TEST(LineStore, RecyclingAtEveryLimitKeepsTheLinesInOrder) {
     TScreenFixture F(20, 40);
     Settings[siDebugMaxBufSize].SetStrValue("8192");
+    F.Screen.TakeSettings();
     Feed(F.Screen, Lines(0, 30000));
     ASSERT_EQ(F.Screen.LineCount(), 8192);
     for (int Row : {0, 1, 4000, 8190, 8191})
@@ -58,6 +61,7 @@ TEST(LineStore, RecyclingAtEveryLimitKeepsTheLinesInOrder) {
 TEST(LineStore, LongRunsOfRecyclingAtASmallLimitKeepTheLinesInOrder) {
     TScreenFixture F(3, 40);
     Settings[siDebugMaxBufSize].SetStrValue("5");
+    F.Screen.TakeSettings();
     for (int Block = 0; Block < 10; ++Block) Feed(F.Screen, Lines(Block * 5000, 5000));
     ASSERT_EQ(F.Screen.LineCount(), 5);
     for (int Row = 0; Row < 5; ++Row)
@@ -96,6 +100,7 @@ TEST_P(LimitCase, StoreHoldsAtLeastThePaneAndAtMost8192Lines) {
     const TLimitCase& Case = GetParam();
     TScreenFixture F(0, 40);
     Settings[siDebugMaxBufSize].SetStrValue(Case.Setting);
+    F.Screen.TakeSettings();
     F.Layout(Case.PaneRows, 40);
     Feed(F.Screen, Lines(0, 9000));
     EXPECT_EQ(F.Screen.LineCount(), Case.LineCount);
@@ -109,10 +114,12 @@ TEST(LineStore, ChangedLimitTakesEffectAtTheNextLine) {
     TScreenFixture F(20, 40);
     Feed(F.Screen, Lines(0, 300));
     Settings[siDebugMaxBufSize].SetStrValue("256");
+    F.Screen.TakeSettings();
     Feed(F.Screen, Lines(300, 10));
     EXPECT_EQ(F.Screen.LineCount(), 300) << "a smaller limit does not shrink the store";
     EXPECT_EQ(Trimmed(F.Screen, 299), "line 309");
     Settings[siDebugMaxBufSize].SetStrValue("512");
+    F.Screen.TakeSettings();
     Feed(F.Screen, Lines(310, 10));
     EXPECT_EQ(F.Screen.LineCount(), 310);
 }

@@ -134,18 +134,19 @@ TEST(Stream, FreeingBlocksLeftFromBeforeAClearKeepsTheCountsSound) {
     }
 }
 
-TEST(Stream, ChunkAcrossABlockEndIsInterpretedInTwoPieces) {
+TEST(Stream, RunAcrossABlockEndIsLoggedInTwoBlocksAndInterpretedInOnePass) {
     TScreenFixture F(20, 40);
     Settings[siDebugWrap].SetStrValue("Page");
     Settings[siDebugWidth].SetStrValue("128");
     Settings[siDebugMaxBufSize].SetStrValue("8192");
+    F.Screen.TakeSettings();
     std::string Text(2000, '\r');
     F.Screen.LogRxBytes(reinterpret_cast<const uint8_t*>(Text.data()), 2000);
     F.View.ForgetCalls();
     std::string Chunk(48, 'a');
     Chunk += std::string(2000, 'b');
     F.Screen.LogRxBytes(reinterpret_cast<const uint8_t*>(Chunk.data()), 2048);
-    EXPECT_EQ(F.View.Draws, 2);
+    EXPECT_EQ(F.View.Draws, 1);
     EXPECT_EQ(F.Screen.StreamPos(), 4048);
     EXPECT_EQ(F.Screen.BlockCount(), 2);
     EXPECT_EQ(F.Screen.LastBlock()->Data[0], 'b');
