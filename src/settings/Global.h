@@ -18,7 +18,7 @@ struct TSettingRecord {
 };
 
 constexpr size_t MaxShortString = 255;
-constexpr int SettingsCount = 38;
+constexpr int SettingsCount = 41;
 
 // Fixed indexes of the settings table.
 enum TSettingIndex : int {
@@ -60,8 +60,11 @@ enum TSettingIndex : int {
     siWaitBusyPort,
     siWaitBusyPortDelay,
     siBlinkEnable,
+    siLogFolder,   // the folder of the last log or saved text
+    siLogFormat,   // "Text" or "Raw"
+    siHexDumpPos,  // placement of the hex dump window, as PortListPos
 };
-static_assert(siBlinkEnable == SettingsCount - 1);
+static_assert(siHexDumpPos == SettingsCount - 1);
 
 using TSettingsTable = std::array<TSettingRecord, SettingsCount>;
 
