@@ -6,6 +6,8 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "settings/Global.h"
 
@@ -16,13 +18,31 @@ struct TModelTriple {
 
 class TRxModel {
 public:
-    std::deque<std::string> Lines;
+    // A line is blank while it is empty or older than the last blanking of the whole store,
+    // which so stays cheap.
+    struct TLine {
+        std::string Text;
+        uint64_t Epoch = 0;
+    };
+    std::deque<TLine> Lines;
+    uint64_t Epoch = 0;
     int CursorPos = 0, PendingParam = 0, MaxLineLen = 0, TopRow = 0, LeftCol = 0;
     int VisibleRows = 0, VisibleCols = 0;
     int Bells = 0, Draws = 0;
     std::optional<TModelTriple> VBar, HBar;
+    std::pair<int, int> SelStart{-1, -1}, SelEnd{-1, -1};  // row, column
 
     int Count() const { return static_cast<int>(Lines.size()); }
+    std::string_view Text(int Row) const {
+        static const std::string Blank(128, ' ');
+        const TLine& Line = Lines[Row];
+        return Line.Text.empty() || Line.Epoch != Epoch ? Blank : Line.Text;
+    }
+    std::string& Line(int Row) {
+        TLine& Line = Lines[Row];
+        if (Line.Text.empty() || Line.Epoch != Epoch) Line = TLine{std::string(128, ' '), Epoch};
+        return Line.Text;
+    }
 
     static int Setting(int Index, int Min, int Max) {
         return static_cast<int>(std::clamp<int64_t>(TextToInt(Settings[Index].StrValue), Min, Max));
@@ -31,12 +51,19 @@ public:
     void AddRxLine() {
         const int Limit = std::max(Setting(siDebugMaxBufSize, 1, 8192), VisibleRows);
         if (Count() < Limit) {
-            Lines.push_back(std::string(128, ' '));
+            Lines.emplace_back();
             return;
         }
         Lines.pop_front();
-        Lines.push_back(std::string(128, ' '));
+        Lines.emplace_back();
         if (CursorPos >= 128) CursorPos -= 128;
+        if (SelEnd.first < 0) return;
+        // Row, column: the selection goes up with its text; what left is not selected.
+        --SelStart.first;
+        --SelEnd.first;
+        if (SelStart.first >= 0) return;
+        SelStart = {0, 0};
+        if (SelEnd.first < 0 || SelEnd == SelStart) SelStart = SelEnd = {-1, -1};
     }
 
     void SetV(int P, int Min, int Max) { VBar = TModelTriple{P, Min, std::max(Min, Max)}; }
@@ -81,10 +108,11 @@ public:
         CursorPos = 0;
         MaxLineLen = 0;
         PendingParam = 0;
+        SelStart = SelEnd = {-1, -1};
         if (!Repaint) return;
         LeftCol = 0;
         while (Count() > std::max(VisibleRows - 1, 0)) Lines.pop_back();
-        for (std::string& Line : Lines) Line.assign(128, ' ');
+        ++Epoch;
         Layout(VisibleRows, VisibleCols);
     }
 
@@ -108,8 +136,10 @@ public:
             }
             C = CursorPos % 128;
             if (PendingParam == 0) {
+                std::string* Row = nullptr;
                 while (I < Count_ && Data[I] > 16 && CursorPos / 128 == R) {
-                    Lines[R][CursorPos % 128] = static_cast<char>(Data[I]);
+                    if (Row == nullptr) Row = &Line(R);
+                    (*Row)[CursorPos % 128] = static_cast<char>(Data[I]);
                     MaxLineLen = std::max(MaxLineLen, CursorPos % 128 + 1);
                     ++CursorPos;
                     const int Edge = Pane ? VisibleCols + LeftCol : Page;
@@ -124,7 +154,7 @@ public:
                 CursorPos = (TopRow + B % std::max(VisibleRows, 1)) * 128 + C;
                 PendingParam = 0;
             } else if (PendingParam != 0) {
-                CursorPos = R * 128 + B % W;
+                CursorPos = R * 128 + std::min(B % W, 127);
                 PendingParam = PendingParam == 2 ? 1 : 0;
             } else if (Settings[siCtrlClearScreen + (B == 16 ? 0 : B)].BoolValue) {
                 Code(B, R, C, W, Tab);
@@ -151,7 +181,7 @@ private:
             case 0:
             case 16:
                 TopRow = CursorPos = LeftCol = 0;
-                for (std::string& Line : Lines) Line.assign(128, ' ');
+                ++Epoch;
                 BarsA();
                 R = C = 0;
                 break;
@@ -181,18 +211,18 @@ private:
                 break;
             case 8:
                 Back(R, W);
-                Lines[CursorPos / 128][CursorPos % 128] = ' ';
+                Line(CursorPos / 128)[CursorPos % 128] = ' ';
                 break;
             case 9:
                 CursorPos = R * 128 + (C / Tab + 1) * Tab;
                 if (CursorPos % 128 >= W) CursorPos = (R + 1) * 128;
                 break;
             case 11:
-                for (int Col = C; Col < 128; ++Col) Lines[R][Col] = ' ';
+                for (int Col = C; Col < 128; ++Col) Line(R)[Col] = ' ';
                 break;
             case 12:
                 for (int Row = R; Row < TopRow + VisibleRows && Row < Count(); ++Row)
-                    Lines[Row].assign(128, ' ');
+                    Lines[Row].Text.clear();
                 break;
             case 13:
                 CursorPos = (R + 1) * 128;

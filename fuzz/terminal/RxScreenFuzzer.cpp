@@ -1,15 +1,17 @@
 // Feeds random bytes to the receive screen under random settings, pane sizes, pauses,
-// clears and scrolls, and after every call checks its invariants and compares it with a
-// plain model.
+// clears, scrolls and selections, and after every call checks its invariants and compares
+// it with a plain model.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "RxModel.h"
 #include "terminal/RxScreen.h"
+#include "terminal/RxSelection.h"
 
 namespace {
 
@@ -87,18 +89,25 @@ void CheckScreen(const TRxScreen& S, const TView& V, const TRxModel& M, bool All
     Check(V.Bells == M.Bells, "model: bells");
     Check(V.Draws == M.Draws, "model: draws");
     Check(V.VBar == M.VBar && V.HBar == M.HBar, "model: bars");
+    Check(S.SelStart.Row == M.SelStart.first && S.SelStart.Column == M.SelStart.second &&
+              S.SelEnd.Row == M.SelEnd.first && S.SelEnd.Column == M.SelEnd.second,
+          "model: selection");
+    Check(S.SelStart.Row < Lines && S.SelEnd.Row < Lines, "selection past the last line");
+    Check(!RxBefore(S.SelEnd, S.SelStart), "selection ends before it starts");
     auto Same = [&](int Row) {
         const std::string_view Text = S.RowText(Row);
         Check(Text.size() == RxLineLength, "line of 128 characters");
-        Check(Text == M.Lines[Row], "model: row text");
+        Check(Text == M.Text(Row), "model: row text");
     };
     if (AllRows) {
         for (int Row = 0; Row < Lines; ++Row) Same(Row);
         return;
     }
-    // Between full comparisons: the pane, the cursor's row and the ends of the store.
-    for (int Row = S.TopRow(); Row < S.TopRow() + S.VisibleRows(); ++Row) Same(Row);
-    for (int Row : {0, Lines - 1, S.CursorPos() / RxLineLength})
+    // Between full comparisons: the top of the pane, the cursor's row and the ends of the
+    // store. A tall pane's other rows wait for the next full comparison.
+    const int PaneEnd = S.TopRow() + std::min(S.VisibleRows(), 64);
+    for (int Row = S.TopRow(); Row < PaneEnd; ++Row) Same(Row);
+    for (int Row : {0, Lines - 1, S.CursorPos() / RxLineLength, S.TopRow() + S.VisibleRows() - 1})
         if (Row >= 0 && Row < Lines) Same(Row);
 }
 
@@ -201,8 +210,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     FuzzedDataProvider In(Data, Size);
     auto State = std::make_unique<TFuzzState>();
     TFuzzState& F = *State;
-    while (In.remaining_bytes() > 0) {
-        switch (In.ConsumeIntegralInRange(0, 15)) {
+    // Runs stay short so that a minute covers tens of thousands of them: a bounded number of
+    // steps, and at most one step per run of the sizes that fill the whole store or stream
+    // (tall panes, slots that compact, a chain that recycles).
+    bool BigTaken = false;
+    auto Big = [&] {
+        if (BigTaken || In.ConsumeIntegral<uint8_t>() != 0) return false;
+        BigTaken = true;
+        return true;
+    };
+    for (int Step = 0; Step < 200 && In.remaining_bytes() > 0; ++Step) {
+        switch (In.ConsumeIntegralInRange(0, 16)) {
             case 0:
             case 1:
             case 2:
@@ -219,9 +237,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
                 ChangeSetting(In);
                 break;
             case 8: {
-                const bool Tall = In.ConsumeIntegralInRange(0, 15) == 0;
                 F.View.Rows =
-                    Tall ? In.ConsumeIntegralInRange(-5, 9000) : In.ConsumeIntegralInRange(0, 40);
+                    Big() ? In.ConsumeIntegralInRange(-5, 9000) : In.ConsumeIntegralInRange(0, 40);
                 F.View.Cols = In.ConsumeIntegralInRange(-5, 300);
                 F.Screen.ApplyLayout();
                 F.Model.Layout(F.View.Rows, F.View.Cols);
@@ -260,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
                 break;
             case 13: {
                 // Whole blocks that fill and recycle the chain; unshown unless paused.
-                const int Blocks = In.ConsumeIntegralInRange(0, 600);
+                const int Blocks = In.ConsumeIntegralInRange(0, Big() ? 600 : 3);
                 static const std::vector<uint8_t> Filler(RxBlockSize, 'f');
                 for (int K = 0; K < Blocks; ++K) {
                     if (F.Paused)
@@ -272,12 +289,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
             }
             case 14: {
                 // Many lines at once, so that the slots slide and compact.
-                const int Lines = In.ConsumeIntegralInRange(0, 20000);
+                const int Lines = In.ConsumeIntegralInRange(0, Big() ? 20000 : 300);
                 const std::vector<uint8_t> Returns(RxBlockSize, '\r');
                 for (int Done = 0; Done < Lines && !F.Paused; Done += RxBlockSize) {
                     const int N = std::min(RxBlockSize, Lines - Done);
                     F.Log(std::vector<uint8_t>(Returns.begin(), Returns.begin() + N));
                 }
+                break;
+            }
+            case 15: {
+                // A selection as a press and a drag leave it, so that recycling moves it.
+                const int Last = F.Screen.LineCount() - 1;
+                if (Last < 0) break;
+                TRxPoint A{In.ConsumeIntegralInRange(0, 140), In.ConsumeIntegralInRange(0, Last)};
+                TRxPoint B{In.ConsumeIntegralInRange(0, 140), In.ConsumeIntegralInRange(0, Last)};
+                if (RxBefore(B, A)) std::swap(A, B);
+                F.Screen.SelStart = A;
+                F.Screen.SelEnd = B;
+                F.Model.SelStart = {A.Row, A.Column};
+                F.Model.SelEnd = {B.Row, B.Column};
                 break;
             }
             default: {

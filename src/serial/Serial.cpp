@@ -183,6 +183,13 @@ uint32_t TSerial::InQueueCount() {
     return InQueue;
 }
 
+uint32_t TSerial::OutQueueCount() {
+    if (!CheckPort()) return 0;
+    uint32_t InQueue = 0, OutQueue = 0, Errors = 0;
+    Handle->QueueStatus(InQueue, OutQueue, Errors);
+    return OutQueue;
+}
+
 void TSerial::SetDTR(bool On) {
     if (CheckPort()) Handle->SetDTR(On);
 }

@@ -46,6 +46,8 @@ public:
     uint32_t Read(uint8_t* Buffer, uint32_t Count);
     bool Write(const std::string& Text);
     uint32_t InQueueCount();
+    // Bytes written and not yet sent by the device; 0 when closed.
+    uint32_t OutQueueCount();
     void SetDTR(bool On);
     void SetRTS(bool On);
     uint32_t ModemStatus();

@@ -90,6 +90,7 @@ void TDebugForm::CreateControls() {
     Transmitter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Transmitter->setFrameStyle(QFrame::NoFrame);
     Transmitter->setGeometry(1, 1, 600, 40);
+    SetUpTransmitterMenu();
 
     Splitter = new TSplitterBar(TxRxPanel);
     Splitter->setObjectName("Splitter");

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "terminal/EventThread.h"
 #include "terminal/RxHandOff.h"
@@ -24,6 +25,7 @@
 
 class QAction;
 class QClipboard;
+class QMenu;
 class QKeyEvent;
 class QMenu;
 class THexDumpForm;
@@ -150,8 +152,14 @@ public:
     void ClearTxRxIndicators();
 
     // Typing, control lines, echo, pause.
-    // A typed character goes to the port; false when it is to be discarded.
-    bool TransmitterKeyPress(unsigned char Key);
+    // The bytes of a typed key go to the port; false when the key is to be discarded.
+    bool TransmitterKeyPress(std::string_view Bytes);
+    // With no open port: the box that says why nothing is sent; false when the window is
+    // Disabled and the typed character is to be discarded.
+    bool NoPortToType();
+    void TxLightOn();
+    // Typed bytes that were sent, into the receive pane when echo is on.
+    void EchoTyped(std::string_view Bytes);
     // A key went down anywhere in the window, before the focused control; true when the
     // key is used up here.
     bool FormKeyDown(QKeyEvent* Event);
@@ -171,6 +179,21 @@ public:
     int32_t ResumeCount = 0;
     // The stream's dropped-byte count when ResumePos was last set.
     int64_t ResumeDropped = 0;
+
+    // Pasting into the transmit pane: the clipboard's text goes out as if typed, drained
+    // by a timer as fast as the port takes it.
+    void TransmitterPaste();
+    void PasteTick();
+    void StopPaste();
+    bool Pasting() const { return PasteNext < PasteKeys.size(); }
+    // The transmit pane's own menu: "Copy", "Paste", "Select All" and "Clear".
+    void SetUpTransmitterMenu();
+    void TransmitterContextMenu(QPoint Pos);
+    QMenu* TransmitterMenu = nullptr;
+    QTimer* PasteTimer = nullptr;
+    std::string PasteKeys;    // keys as TxKeysOfText gives them
+    size_t PasteNext = 0;     // the first key not wholly sent
+    size_t PasteKeyByte = 0;  // bytes of that key already sent
 
     // Connection control.
     QPointer<TEventThread> EventThread;

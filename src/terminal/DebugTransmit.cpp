@@ -1,6 +1,7 @@
 // Typing, the control lines, echo, pause and resume, and the lights.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTextCursor>
 
 #include "platform/Clock.h"
@@ -17,28 +18,38 @@ const char* const PausedSuffix = " - [Paused.  Click Resume button to continue.]
 
 }  // namespace
 
-bool TDebugForm::TransmitterKeyPress(unsigned char Key) {
-    if (!SerialPort.IsOpen()) {
-        if (DComPort->currentIndex() != 0) {
-            EnableDisableButton->setFocus();
-            ui::MessageBeep(ui::MbIconInformation);
-            ui::ShowMessageBox(ui::TBoxKind::Information,
-                               "Corvane Serial Terminal is disabled.  Click the Enable button to "
-                               "reopen selected serial port.");
-            return false;
-        }
-        DComPort->setFocus();
+bool TDebugForm::TransmitterKeyPress(std::string_view Bytes) {
+    if (!SerialPort.IsOpen()) return NoPortToType();
+    TxLightOn();
+    SerialPort.Write(std::string(Bytes));
+    EchoTyped(Bytes);
+    return true;
+}
+
+bool TDebugForm::NoPortToType() {
+    if (DComPort->currentIndex() != 0) {
+        EnableDisableButton->setFocus();
         ui::MessageBeep(ui::MbIconInformation);
         ui::ShowMessageBox(ui::TBoxKind::Information,
-                           "No serial port open.  Please select a port.");
-        return true;
+                           "Corvane Serial Terminal is disabled.  Click the Enable button to "
+                           "reopen selected serial port.");
+        return false;
     }
+    DComPort->setFocus();
+    ui::MessageBeep(ui::MbIconInformation);
+    ui::ShowMessageBox(ui::TBoxKind::Information, "No serial port open.  Please select a port.");
+    return true;
+}
+
+void TDebugForm::TxLightOn() {
     // The light shows while the write waits for the output queue.
     TXStatus->SetSolid(ColorFromWin(clSkyBlue));
     TXStatus->repaint();
-    SerialPort.Write(std::string(1, static_cast<char>(Key)));
-    if (Settings[siEchoOn].BoolValue) LogReceived(&Key, 1);
-    return true;
+}
+
+void TDebugForm::EchoTyped(std::string_view Bytes) {
+    if (Settings[siEchoOn].BoolValue && !Bytes.empty())
+        LogReceived(reinterpret_cast<const uint8_t*>(Bytes.data()), static_cast<int>(Bytes.size()));
 }
 
 bool TDebugForm::FormKeyDown(QKeyEvent* Event) {
@@ -61,16 +72,27 @@ bool TDebugForm::FormKeyDown(QKeyEvent* Event) {
         setWindowTitle("Ctrl Pressed");
         return false;
     }
+    if (IsPasteKey(*Event)) {
+        TransmitterPaste();
+        return true;
+    }
     // The character the key produces, as the user's keyboard layout gives it; a key that
-    // produces none sends nothing.
-    const std::optional<unsigned char> Byte = TypedByteOf(*Event);
-    if (!Byte) return true;
-    if (TransmitterKeyPress(*Byte)) Transmitter->insertPlainText(QString(QChar(*Byte)));
+    // produces none sends nothing, and one whose character has no byte is refused.
+    const TTypedKey Typed = TypedBytesOf(*Event);
+    if (Typed.Unsendable) ui::MessageBeep(ui::MbOk);
+    if (Typed.Bytes.empty()) return true;
+    if (TransmitterKeyPress(Typed.Bytes)) Transmitter->insertPlainText(RxBytesToText(Typed.Bytes));
     return true;
 }
 
 bool TDebugForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::FocusIn && Watched == Transmitter) TransmitterEnter();
+    // The middle button would paste the selection into the pane without sending it.
+    if ((Event->type() == QEvent::MouseButtonPress ||
+         Event->type() == QEvent::MouseButtonRelease) &&
+        Watched == Transmitter->viewport() &&
+        static_cast<QMouseEvent*>(Event)->button() == Qt::MiddleButton)
+        return true;
     const bool Release = Event->type() == QEvent::KeyRelease;
     if ((Event->type() != QEvent::KeyPress && !Release) || !Watched->isWidgetType()) return false;
     auto* Target = static_cast<QWidget*>(Watched);
@@ -81,6 +103,11 @@ bool TDebugForm::eventFilter(QObject* Watched, QEvent* Event) {
         if (!Key->isAutoRepeat()) FormKeyUp(Key->key(), Key->modifiers());
         return false;
     }
+    // Esc ends a paste that is still going out, and only that.
+    if (Pasting() && Key->key() == Qt::Key_Escape) {
+        StopPaste();
+        return true;
+    }
     // The Menu key opens the receive pane's menu, except in the transmit pane, which has its own.
     if (Key->key() == Qt::Key_Menu && Target != Transmitter) {
         ShowReceiverMenu(Receiver->mapToGlobal(QPoint(RowHeight, RowHeight)));
@@ -88,11 +115,26 @@ bool TDebugForm::eventFilter(QObject* Watched, QEvent* Event) {
     }
     if (FormKeyDown(Key)) return true;
     if (Target == Transmitter) {
-        const std::optional<unsigned char> Byte = TypedByteOf(*Key);
-        return Byte && !TransmitterKeyPress(*Byte);
+        if (IsPasteKey(*Key)) {
+            TransmitterPaste();
+            return true;
+        }
+        const TTypedKey Typed = TypedBytesOf(*Key);
+        if (Typed.Unsendable) {
+            // The pane shows only what the port was sent.
+            ui::MessageBeep(ui::MbOk);
+            return true;
+        }
+        if (Typed.Bytes.empty()) return false;
+        const bool Keep = TransmitterKeyPress(Typed.Bytes);
+        // Ctrl+V types 22; the pane itself must not paste what was not sent.
+        return !Keep || Key->matches(QKeySequence::Paste);
     }
     // The bottom panel's lists ignore typed characters.
-    if ((Target == DComPort || Target == DBaudRate) && TypedByteOf(*Key)) return true;
+    if (Target == DComPort || Target == DBaudRate) {
+        const TTypedKey Typed = TypedBytesOf(*Key);
+        return !Typed.Bytes.empty() || Typed.Unsendable;
+    }
     return false;
 }
 

@@ -2,6 +2,9 @@
 
 #include <QKeyEvent>
 
+#include "terminal/Cp1252.h"
+#include "terminal/TxText.h"
+
 int VirtualKeyOf(const QKeyEvent& Event) {
     const int Key = Event.key();
     if (Key >= Qt::Key_A && Key <= Qt::Key_Z) return 'A' + (Key - Qt::Key_A);
@@ -58,29 +61,39 @@ int VirtualKeyOf(const QKeyEvent& Event) {
     }
 }
 
-std::optional<unsigned char> TypedByteOf(const QKeyEvent& Event) {
+TTypedKey TypedBytesOf(const QKeyEvent& Event) {
     const int Key = Event.key();
     const Qt::KeyboardModifiers Mods = Event.modifiers();
     if ((Mods & Qt::ControlModifier) && !(Mods & Qt::AltModifier) && Key >= Qt::Key_A &&
         Key <= Qt::Key_Z)
-        return static_cast<unsigned char>(1 + (Key - Qt::Key_A));
+        return {std::string(1, static_cast<char>(1 + (Key - Qt::Key_A)))};
     switch (Key) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            return 13;
+            return {EnterKeyBytes()};
         case Qt::Key_Backspace:
-            return 8;
+            return {"\b"};
         case Qt::Key_Tab:
-            return 9;
+            return {"\t"};
         case Qt::Key_Escape:
-            return 27;
+            return {"\x1b"};
         default:
             break;
     }
     const QString Text = Event.text();
-    if (Text.size() != 1) return std::nullopt;
-    const char16_t C = Text.at(0).unicode();
+    if (Text.isEmpty() || Text.size() > 2) return {};
+    const char32_t C = Text.size() == 2 ? QChar::surrogateToUcs4(Text.at(0), Text.at(1))
+                                        : char32_t{Text.at(0).unicode()};
     // Keys without a character of their own (arrows, F-keys) report control text or none.
-    if (C > 255 || C < 32 || C == 127) return std::nullopt;
-    return static_cast<unsigned char>(C);
+    if (C < 32 || C == 127) return {};
+    const std::optional<uint8_t> Byte = RxCharToByte(C);
+    if (!Byte) return {{}, true};
+    return {std::string(1, static_cast<char>(*Byte))};
+}
+
+bool IsPasteKey(const QKeyEvent& Event) {
+    const Qt::KeyboardModifiers Mods = Event.modifiers() & ~Qt::KeypadModifier;
+    if (Event.key() == Qt::Key_Insert && Mods == Qt::ShiftModifier) return true;
+    if (Event.key() == Qt::Key_V && Mods == Qt::ControlModifier) return false;
+    return Event.matches(QKeySequence::Paste);
 }

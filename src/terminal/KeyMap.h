@@ -1,5 +1,5 @@
 #pragma once
-#include <optional>
+#include <string>
 
 class QKeyEvent;
 
@@ -10,12 +10,20 @@ class QKeyEvent;
 //     Esc 27, Space 32, Page Up/Down 33/34, End 35, Home 36, arrows 37..40, Insert 45,
 //     Delete 46, F1..F24 112..135, punctuation and other character keys their
 //     character's code (33..255); any other key 0, which counts as a key like Shift.
-//   - the typed byte: Ctrl with a letter its control code 1..26, Enter 13 alone,
-//     Backspace 8, Tab 9, Esc 27; otherwise the character that the key produces with the
-//     user's layout, Shift and Caps Lock, when it is one byte (up to 255); none when the
-//     key produces no character.
+//   - the typed bytes: Ctrl with a letter its control code 1..26, Enter the bytes of
+//     EnterKeyBytes, Backspace 8, Tab 9, Esc 27; otherwise the Windows-1252 byte of the
+//     character that the key produces with the user's layout, Shift and Caps Lock. A key
+//     that produces no character types nothing; one whose character has no byte in the
+//     code page types nothing either, and says so, since the pane must not show it.
 int VirtualKeyOf(const QKeyEvent& Event);
-std::optional<unsigned char> TypedByteOf(const QKeyEvent& Event);
+struct TTypedKey {
+    std::string Bytes;
+    bool Unsendable = false;  // a character without a byte
+};
+TTypedKey TypedBytesOf(const QKeyEvent& Event);
+// The keys that paste into the pane other than Ctrl+V, which types 22: Shift+Insert and
+// the keyboard's own Paste keys.
+bool IsPasteKey(const QKeyEvent& Event);
 
 constexpr int VK_F5 = 116;
 constexpr int VK_CONTROL = 17;

@@ -27,6 +27,11 @@ enum : uint8_t {
 };
 enum : int { ParamNone = 0, ParamY = 1, ParamXThenY = 2, ParamX = 3 };
 constexpr int L = RxLineLength;
+
+// A line holds 128 characters: on a wider pane the column stays on the cursor's row.
+int ColumnParam(uint8_t B, int W) {
+    return std::min(B % W, L - 1);
+}
 }  // namespace
 
 // The taken settings and what a call derives from them and the pane.
@@ -71,11 +76,11 @@ void TRxScreen::ParamByte(uint8_t B, int R, int C, const TCodeSettings& S) {
             PendingParam_ = ParamNone;
             break;
         case ParamXThenY:
-            CursorPos_ = R * L + B % S.W;
+            CursorPos_ = R * L + ColumnParam(B, S.W);
             PendingParam_ = ParamY;
             break;
         default:
-            CursorPos_ = R * L + B % S.W;
+            CursorPos_ = R * L + ColumnParam(B, S.W);
             PendingParam_ = ParamNone;
             break;
     }

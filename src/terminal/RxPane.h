@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "terminal/Cp1252.h"
+
 class TRxScreen;
 class QPainter;
 
-// The character a stored byte stands for, in the Windows-1252 code page; a byte that the
-// page leaves undefined keeps its own code.
-char16_t RxByteToChar(uint8_t Byte);
+// Stored bytes as the characters they stand for.
 QString RxBytesToText(std::string_view Bytes);
 
 // The receive pane: draws the rows of the line store that the view shows, the selection in

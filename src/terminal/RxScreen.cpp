@@ -35,6 +35,17 @@ void TRxScreen::AddRxLine() {
     }
     RxLines.RecycleOldest();
     if (CursorPos_ >= RxLineLength) CursorPos_ -= RxLineLength;
+    SelectionUpOneRow();
+}
+
+void TRxScreen::SelectionUpOneRow() {
+    if (SelEnd.Row < 0) return;
+    --SelStart.Row;
+    --SelEnd.Row;
+    if (SelStart.Row >= 0) return;
+    // What left the store is no longer selected; with nothing left there is no selection.
+    SelStart = TRxPoint{0, 0};
+    if (SelEnd.Row < 0 || SelEnd == SelStart) SelStart = SelEnd = TRxPoint{};
 }
 
 void TRxScreen::FreeLastRxLine() {

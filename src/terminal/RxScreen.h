@@ -26,7 +26,8 @@ public:
     int LineCount() const { return RxLines.Count(); }
     // The 128 characters of a row; blank when the row does not exist.
     std::string_view RowText(int Row) const { return RxLines.Row(Row); }
-    // Appends a blank line, or recycles the oldest at the limit and moves the cursor up.
+    // Appends a blank line, or recycles the oldest at the limit and moves the cursor and
+    // the selection up with their text.
     void AddRxLine();
     void FreeLastRxLine();
 
@@ -103,6 +104,7 @@ public:
 
 private:
     struct TCodeSettings;
+    void SelectionUpOneRow();
     int StoreRun(int R, const uint8_t* Data, int Count, int WrapLimit);
     void ParamByte(uint8_t B, int R, int C, const TCodeSettings& S);
     void ControlCode(uint8_t Code, int& R, int& C, const TCodeSettings& S);

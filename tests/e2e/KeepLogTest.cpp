@@ -91,7 +91,7 @@ private slots:
         UnplugAndReplug();
         Send("three\r\n");
         // Echoed typing is logged as the pane shows it.
-        DebugForm->TransmitterKeyPress('h');
+        DebugForm->TransmitterKeyPress("h");
         DebugForm->LogAction->trigger();
         const QStringList Lines = QString::fromLatin1(LogBytes()).split('\n');
         const QRegularExpression Stamp(

@@ -1,4 +1,6 @@
 // Typing into the terminal, with the bytes checked at the far end of a pseudo-terminal.
+#include <QClipboard>
+#include <QMenu>
 #include <QtTest>
 
 #include "App.h"
@@ -19,9 +21,13 @@ class TransmitTest : public QObject {
     std::vector<std::string>& Boxes = Answers.Boxes;
     std::vector<unsigned>& Beeps = Answers.Beeps;
 
-    void Start(const std::string& Port) {
-        StartTerminal([&] { Settings[siDebugComPort].SetStrValue(Port); },
-                      [this] { Answers.Install(); });
+    void Start(const std::string& Port, const std::string& BaudRate = "") {
+        StartTerminal(
+            [&] {
+                Settings[siDebugComPort].SetStrValue(Port);
+                if (!BaudRate.empty()) Settings[siBaudRate].SetStrValue(BaudRate);
+            },
+            [this] { Answers.Install(); });
         QApplication::setActiveWindow(DebugForm);
         QVERIFY(QTest::qWaitForWindowActive(DebugForm));
     }
@@ -59,6 +65,34 @@ class TransmitTest : public QObject {
         DebugForm->RxScreen.LogRxBytes(reinterpret_cast<const uint8_t*>(Bytes.data()), Count,
                                        DebugForm->PauseState == 0);
     }
+    static void SetClipboard(const QString& Text) { QGuiApplication::clipboard()->setText(Text); }
+    static QString PaneText() { return DebugForm->Transmitter->toPlainText(); }
+    // What the transmit pane's text sends: its line ends as Enter's CR, its characters as
+    // their Windows-1252 bytes.
+    static std::string BytesOf(QString Text) {
+        return Text.replace('\n', '\r').toLatin1().toStdString();
+    }
+    // Numbered lines of exactly Size characters.
+    static QString LongText(int Size) {
+        QString Text;
+        for (int I = 0; Text.size() < Size; ++I)
+            Text += QString("line %1 of the long paste\n").arg(I, 6, 10, QChar('0'));
+        Text.truncate(Size);
+        return Text;
+    }
+    QMenu* OpenTransmitterMenu() {
+        QWidget* View = DebugForm->Transmitter->viewport();
+        QContextMenuEvent Event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                View->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(View, &Event);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    static void Choose(QMenu* Menu, const QString& Item) {
+        for (QAction* Action : Menu->actions())
+            if (Action->text() == Item) Action->trigger();
+        Menu->close();
+    }
+
     void Resume() {
         DebugForm->PauseResumeButtonClick();
         for (int Tick = 0; Tick < 2000 && DebugForm->PauseState != 0; ++Tick)
@@ -119,6 +153,29 @@ private slots:
         QCOMPARE(Row(0), std::string("hi"));
     }
 
+    void typedCharactersGoOutAsTheirWindows1252Bytes() {
+        Start("COM20");
+        DebugForm->Transmitter->setFocus();
+        for (const QString& Text : {u"\u00e9"_qs, u"\u20ac"_qs, u"\u00fc"_qs})
+            Press(Qt::Key_unknown, {}, Text);
+        QTRY_COMPARE(Board->Received(), std::string("\xe9\x80\xfc"));
+        QCOMPARE(DebugForm->Transmitter->toPlainText(), u"\u00e9\u20ac\u00fc"_qs);
+        // The echo is the same bytes, shown as the receive pane shows them.
+        QCOMPARE(Row(0), std::string("\xe9\x80\xfc"));
+        QVERIFY(Beeps.empty());
+
+        // Characters without a byte: a beep each, nothing sent, nothing in either pane.
+        Press(Qt::Key_unknown, {}, u"\u03a9"_qs);
+        Press(Qt::Key_unknown, {}, u"\U0001F600"_qs);
+        Press(Qt::Key_A, {}, "a");
+        QTRY_COMPARE(Board->Received(), std::string("\xe9\x80\xfc"
+                                                    "a"));
+        QCOMPARE(Beeps, (std::vector<unsigned>{ui::MbOk, ui::MbOk}));
+        QCOMPARE(DebugForm->Transmitter->toPlainText(), u"\u00e9\u20ac\u00fca"_qs);
+        QCOMPARE(Row(0), std::string("\xe9\x80\xfc"
+                                     "a"));
+    }
+
     void typingWithNoPortBeepsAndKeepsTheLetter() {
         Start("NONE");
         DebugForm->Transmitter->setFocus();
@@ -139,6 +196,129 @@ private slots:
         QCOMPARE(Beeps, std::vector<unsigned>{ui::MbIconInformation});
         QCOMPARE(QApplication::focusWidget(), DebugForm->EnableDisableButton);
         QCOMPARE(DebugForm->Transmitter->toPlainText(), QString());
+    }
+
+    void shiftInsertSendsThePastedLinesAsTheKeysWould() {
+        Start("COM20");
+        DebugForm->Transmitter->setFocus();
+        SetClipboard(u"help\nme\r\nnow\u20ac\u03a9"_qs);
+        Press(Qt::Key_Insert, Qt::ShiftModifier);
+        QTRY_COMPARE(Board->Received(), std::string("help\rme\rnow\x80"));
+        QTRY_VERIFY(!DebugForm->Pasting());
+        QCOMPARE(PaneText(), u"help\nme\nnow\u20ac"_qs);
+        QCOMPARE(Row(0), std::string("help"));
+        QCOMPARE(Row(1), std::string("me"));
+        QCOMPARE(Row(2), std::string("now\x80"));
+        QVERIFY(Boxes.empty());
+        // Ctrl+V types its control code and pastes nothing.
+        Press(Qt::Key_V, Qt::ControlModifier, QString(QChar(22)));
+        QTRY_COMPARE(Board->Received(), std::string("help\rme\rnow\x80\x16"));
+        QCOMPARE(PaneText(), u"help\nme\nnow\u20ac"_qs);
+    }
+
+    void theMenuOffersCopyPasteSelectAllAndClear() {
+        Start("COM20");
+        SetClipboard("a\r\nb\nc");
+        QMenu* Menu = OpenTransmitterMenu();
+        QVERIFY(Menu != nullptr);
+        QStringList Items;
+        for (QAction* Action : Menu->actions()) Items << Action->text();
+        QCOMPARE(Items, (QStringList{"Copy", "Paste", "Select All", "Clear"}));
+        QVERIFY(!Menu->actions()[0]->isEnabled());  // nothing selected
+        QVERIFY(Menu->actions()[1]->isEnabled());
+        Choose(Menu, "Paste");
+        QTRY_COMPARE(Board->Received(), std::string("a\rb\rc"));
+        QTRY_COMPARE(PaneText(), QString("a\nb\nc"));
+
+        Choose(OpenTransmitterMenu(), "Select All");
+        Menu = OpenTransmitterMenu();
+        QVERIFY(Menu->actions()[0]->isEnabled());
+        Choose(Menu, "Copy");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("a\nb\nc"));
+        QCOMPARE(Board->Received(), std::string("a\rb\rc"));
+        Choose(OpenTransmitterMenu(), "Clear");
+        QCOMPARE(PaneText(), QString());
+        QCOMPARE(Row(0), std::string());
+    }
+
+    void pastingWithNoPortShowsTheBoxOnceAndSendsNothing() {
+        Start("COM20");
+        DebugForm->DisablePort();
+        DebugForm->Transmitter->setFocus();
+        SetClipboard("one\ntwo\nthree");
+        Press(Qt::Key_Insert, Qt::ShiftModifier);
+        const std::string Disabled =
+            "Corvane Serial Terminal is disabled.  Click the Enable "
+            "button to reopen selected serial port.";
+        QCOMPARE(Boxes, std::vector<std::string>{Disabled});
+        QCOMPARE(Beeps, std::vector<unsigned>{ui::MbIconInformation});
+        QCOMPARE(QApplication::focusWidget(), DebugForm->EnableDisableButton);
+        Choose(OpenTransmitterMenu(), "Paste");
+        QCOMPARE(Boxes, (std::vector<std::string>{Disabled, Disabled}));
+
+        DebugForm->DComPort->setCurrentIndex(0);
+        DebugForm->DComPortChange();
+        DebugForm->Transmitter->setFocus();
+        Press(Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(Boxes.back(), std::string("No serial port open.  Please select a port."));
+        QCOMPARE(Boxes.size(), size_t(3));
+        QVERIFY(!DebugForm->Pasting());
+        QCOMPARE(PaneText(), QString());
+        QCOMPARE(Board->Received(), std::string());
+    }
+
+    void aLongPasteAsksThenGoesOutWholeWhileTheWindowAnswers() {
+        Start("COM20", "9600");
+        const QString Text = LongText(64 * 1024);
+        SetClipboard(Text);
+        DebugForm->Transmitter->setFocus();
+        Answers.Answer = ui::TBoxAnswer::No;
+        Press(Qt::Key_Insert, Qt::ShiftModifier);
+        const std::string Question = "Send 65536 bytes from the clipboard to the serial port?";
+        QCOMPARE(Boxes, std::vector<std::string>{Question});
+        QCOMPARE(Beeps, std::vector<unsigned>{ui::MbIconQuestion});
+        QVERIFY(!DebugForm->Pasting());
+
+        // Another timer of the window runs while the paste goes out; it also plays a board
+        // that reads as the bytes come.
+        int TicksWhilePasting = 0;
+        QTimer Probe;
+        QObject::connect(&Probe, &QTimer::timeout, [&] {
+            if (DebugForm->Pasting() && !Board->Received().empty()) ++TicksWhilePasting;
+        });
+        Probe.start(0);
+        Answers.Answer = ui::TBoxAnswer::Yes;
+        Press(Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(Boxes, (std::vector<std::string>{Question, Question}));
+        QVERIFY(DebugForm->Pasting());
+        QTRY_VERIFY_WITH_TIMEOUT(!DebugForm->Pasting(), 30000);
+        QTRY_COMPARE(Board->Received().size(), size_t(65536));
+        QVERIFY(Board->Received() == BytesOf(Text));
+        QVERIFY2(TicksWhilePasting >= 2, std::to_string(TicksWhilePasting).c_str());
+        QVERIFY(PaneText() == Text);
+    }
+
+    void escStopsAPasteAndThePaneShowsWhatWentOut() {
+        Start("COM20");
+        Settings[siEchoOn].BoolValue = false;
+        Answers.Answer = ui::TBoxAnswer::Yes;
+        // Larger than a pseudo-terminal holds: the paste waits for the board to read.
+        const QString Text = LongText(256 * 1024);
+        SetClipboard(Text);
+        DebugForm->Transmitter->setFocus();
+        Press(Qt::Key_Insert, Qt::ShiftModifier);
+        QTRY_VERIFY(!PaneText().isEmpty());
+        Press(Qt::Key_Escape);
+        QVERIFY(!DebugForm->Pasting());
+        const std::string Sent = BytesOf(PaneText());
+        QVERIFY(Sent.size() < size_t(Text.size()));
+        QTRY_COMPARE(Board->Received().size(), Sent.size());
+        QVERIFY(Board->Received() == Sent);
+        QVERIFY(BytesOf(Text).compare(0, Sent.size(), Sent) == 0);
+        // Esc typed nothing, and nothing of the paste follows what is typed next.
+        Press(Qt::Key_X, {}, "x");
+        QTRY_COMPARE(Board->Received().size(), Sent.size() + 1);
+        QCOMPARE(Board->Received().back(), 'x');
     }
 
     void echoWhilePausedIsSentAtOnceAndShownByTheReplay() {

@@ -12,19 +12,22 @@ inline std::string TrimmedRow(int R) {
     return std::string(Text.substr(0, Text.find_last_not_of(' ') + 1));
 }
 
-// Answers every message box with OK and records its text, and every beep.
+// Answers every message box with Answer (OK unless a test says otherwise) and records its
+// text, and every beep.
 struct TBoxLog {
     std::vector<std::string> Boxes;
     std::vector<unsigned> Beeps;
+    ui::TBoxAnswer Answer = ui::TBoxAnswer::Ok;
     void Install() {
         ui::SetMessageBoxHandler([this](ui::TBoxKind, const std::string&, const std::string& T) {
             Boxes.push_back(T);
-            return ui::TBoxAnswer::Ok;
+            return Answer;
         });
         ui::SetBeepHandler([this](unsigned Type) { Beeps.push_back(Type); });
     }
     void Clear() {
         Boxes.clear();
         Beeps.clear();
+        Answer = ui::TBoxAnswer::Ok;
     }
 };

@@ -200,6 +200,25 @@ private slots:
         QTest::mouseRelease(F().Receiver, Qt::LeftButton);
     }
 
+    void aDragOnAFullStoreStaysOnTheTextItStartedOn() {
+        Settings[siDebugMaxBufSize].SetStrValue("256");
+        Screen().TakeSettings();
+        FeedLines(300);
+        const int Top = Screen().TopRow();
+        QTest::mousePress(F().Receiver, Qt::LeftButton, {}, InCell(0, 0));
+        Feed("\rline 300\rline 301\rline 302");
+        QCOMPARE(Screen().TopRow(), Top);
+        Move(AtBoundary(9, 1));
+        QTest::mouseRelease(F().Receiver, Qt::LeftButton, {}, AtBoundary(9, 1));
+        QCOMPARE(Screen().SelStart, P(0, Top - 3));
+        Chord(Qt::Key_C, Qt::ControlModifier);
+        std::string Expected;
+        for (int Line = Top + 44; Line <= Top + 48; ++Line)
+            Expected += (Expected.empty() ? "" : "\r\n") + ("line " + std::to_string(Line));
+        // From the line pressed on, now three rows up, to the row the drag ended on.
+        QCOMPARE(Pasted().toStdString(), Expected);
+    }
+
     void aPressBelowTheLastRowTakesTheLastLine() {
         ResizePaneTo(11);
         Screen().ScrollRows(1000);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeRxView.h"
+#include "terminal/RxSelection.h"
 
 namespace {
 
@@ -152,6 +153,67 @@ TEST(LineStore, InterpretingAfterLinesWereFreedMakesTheCursorRowAgain) {
     Feed(F.Screen, "d");
     EXPECT_EQ(F.Screen.LineCount(), 3);
     EXPECT_EQ(Trimmed(F.Screen, 2), " d");
+}
+
+// A selection on a full store of 256 lines "B45".."B300" (rows 0..255), then More lines.
+struct TRecycleCase {
+    const char* Name;
+    TRxPoint Start, End;  // before
+    int More;
+    TRxPoint NewStart, NewEnd;
+    const char* Copied;  // what Ctrl+C then gives
+};
+
+void PrintTo(const TRecycleCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+const TRecycleCase RecycleCases[] = {
+    {"MovesUpWithItsText", {0, 212}, {0, 215}, 5, {0, 207}, {0, 210}, "B257\r\nB258\r\nB259\r\n"},
+    {"InsideOneRowMovesToo", {1, 100}, {3, 100}, 1, {1, 99}, {3, 99}, "14\r\n"},
+    {"StartLeavingTheStoreLosesThatPart", {1, 1}, {2, 4}, 3, {0, 0}, {2, 1}, "B48\r\nB4"},
+    {"EndingAtTheStartOfWhatIsLeftIsGone", {1, 1}, {0, 3}, 3, {-1, -1}, {-1, -1}, ""},
+    {"WhollyGoneIsCleared", {0, 0}, {2, 4}, 5, {-1, -1}, {-1, -1}, ""},
+    {"APressWithoutADragMovesWithItsCell", {2, 30}, {2, 30}, 10, {2, 20}, {2, 20}, ""},
+    {"APressOnTheOldestLineGoesWithIt", {2, 0}, {2, 0}, 1, {-1, -1}, {-1, -1}, ""},
+    {"NoSelectionStaysNone", {-1, -1}, {-1, -1}, 5, {-1, -1}, {-1, -1}, ""},
+};
+
+class RecycleCase : public testing::TestWithParam<TRecycleCase> {};
+
+TEST_P(RecycleCase, SelectionStaysOnItsText) {
+    const TRecycleCase& Case = GetParam();
+    TScreenFixture F(20, 40);
+    Settings[siDebugMaxBufSize].SetStrValue("256");
+    F.Screen.TakeSettings();
+    std::string Text;
+    for (int K = 1; K <= 300; ++K) Text += "B" + std::to_string(K) + "\r";
+    Feed(F.Screen, Text);
+    ASSERT_EQ(Trimmed(F.Screen, 0), "B45");
+    F.Screen.SelStart = Case.Start;
+    F.Screen.SelEnd = Case.End;
+    Text.clear();
+    for (int K = 301; K < 301 + Case.More; ++K) Text += "B" + std::to_string(K) + "\r";
+    Feed(F.Screen, Text);
+    ASSERT_EQ(F.Screen.LineCount(), 256);
+    EXPECT_EQ(F.Screen.SelStart, Case.NewStart);
+    EXPECT_EQ(F.Screen.SelEnd, Case.NewEnd);
+    EXPECT_EQ(RxSelectionText(F.Screen), Case.Copied);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecycleCase, testing::ValuesIn(RecycleCases),
+                         [](const testing::TestParamInfo<TRecycleCase>& Info) {
+                             return Info.param.Name;
+                         });
+
+TEST(LineStore, SelectionKeepsItsRowsWhileTheStoreGrows) {
+    TScreenFixture F(20, 40);
+    Feed(F.Screen, Lines(0, 30));
+    F.Screen.SelStart = {0, 3};
+    F.Screen.SelEnd = {4, 3};
+    Feed(F.Screen, Lines(30, 10));
+    EXPECT_EQ(F.Screen.SelStart, (TRxPoint{0, 3}));
+    EXPECT_EQ(RxSelectionText(F.Screen), "line\r\n");
 }
 
 }  // namespace
