@@ -125,21 +125,14 @@ struct TFuzzState {
         CheckScreen(Screen, View, Model, AllRows);
     }
 
-    // Logs a run the way the window does; the model sees the same pieces.
+    // Logs a run the way the window does: interpreted in one pass, wherever the blocks split it.
     void Log(const uint8_t* Data, int Count) {
-        const int Before = Screen.StreamPos();
         Screen.LogRxBytes(Data, Count, !Paused);
         if (Paused) {
             PausedBytes.insert(PausedBytes.end(), Data, Data + Count);
             return;
         }
-        int Offset = Before % RxBlockSize, Done = 0;
-        while (Done < Count) {
-            const int N = std::min(Count - Done, RxBlockSize - Offset);
-            Model.Interpret(Data + Done, N);
-            Done += N;
-            Offset = 0;
-        }
+        Model.Interpret(Data, Count);
     }
     void Log(const std::vector<uint8_t>& Data) { Log(Data.data(), static_cast<int>(Data.size())); }
 
@@ -234,7 +227,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
             }
             case 6:
             case 7:
+                // The window hands a change over at once, as Preferences does.
                 ChangeSetting(In);
+                F.Screen.TakeSettings();
                 break;
             case 8: {
                 F.View.Rows =
