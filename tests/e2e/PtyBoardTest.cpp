@@ -8,6 +8,7 @@
 #include "BoardFolder.h"
 #include "TerminalProbe.h"
 #include "TerminalRun.h"
+#include "TtySpeed.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
@@ -98,6 +99,28 @@ private slots:
         QCOMPARE(cfgetospeed(&Now), speed_t(B57600));
         Board->Send("still here");
         QTRY_COMPARE(Row(0), std::string("still here"));
+    }
+
+    void eachFastRateReachesTheDeviceExactly() {
+        Start();
+        QVERIFY(SerialPort.IsOpen());
+        for (const char* Rate : {"230400", "460800", "921600", "1000000", "2000000"}) {
+            const int Index = DebugForm->DBaudRate->findText(Rate);
+            QVERIFY2(Index >= 0, Rate);
+            DebugForm->DBaudRate->setCurrentIndex(Index);
+            DebugForm->SerialConfigChange();
+            QCOMPARE(TtyOutputSpeed(Board->MasterFd()), uint32_t(std::stoul(Rate)));
+            QCOMPARE(Settings[siBaudRate].StrValue, std::string(Rate));
+        }
+        // A port opened at a fast rate gets it too.
+        DebugForm->EnableDisableButtonClick();
+        DebugForm->DBaudRate->setCurrentIndex(DebugForm->DBaudRate->findText("921600"));
+        DebugForm->SerialConfigChange();
+        DebugForm->EnableDisableButtonClick();
+        QVERIFY(SerialPort.IsOpen());
+        QCOMPARE(TtyOutputSpeed(Board->MasterFd()), uint32_t(921600));
+        Board->Send("fast");
+        QTRY_COMPARE(Row(0), std::string("fast"));
     }
 
     void disableAndEnableReopenTheSamePort() {

@@ -49,6 +49,7 @@ public:
         return Got;
     }
     const std::string& DevicePath() const { return Path; }
+    int MasterFd() const { return Master; }
 
 private:
     std::string Link, Path, Got;
