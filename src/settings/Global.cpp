@@ -75,6 +75,8 @@ const TSettingsTable DefaultSettings = {
     Bool("WaitBusyPort", true),
     Int("WaitBusyPortDelay", 10),
     Bool("BlinkEnable", true),
+    Str("EnterKeySends", "CR"),
+    Bool("IgnoreLfAfterCr", false),
 };
 
 TSettingsTable Settings = DefaultSettings;
@@ -96,15 +98,15 @@ int FindSetting(const TSettingsTable& Table, std::string_view Name) {
 
 int64_t TextToInt(std::string_view Text) {
     size_t Pos = 0;
-    while (Pos < Text.size() && Text[Pos] != '-' && !(Text[Pos] >= '0' && Text[Pos] <= '9'))
-        ++Pos;
+    while (Pos < Text.size() && Text[Pos] != '-' && !(Text[Pos] >= '0' && Text[Pos] <= '9')) ++Pos;
     bool Negative = false;
     if (Pos < Text.size() && Text[Pos] == '-') {
         Negative = true;
         ++Pos;
     }
     int Base = 10;
-    if (Pos + 1 < Text.size() && Text[Pos] == '0' && (Text[Pos + 1] == 'x' || Text[Pos + 1] == 'X')) {
+    if (Pos + 1 < Text.size() && Text[Pos] == '0' &&
+        (Text[Pos + 1] == 'x' || Text[Pos + 1] == 'X')) {
         Base = 16;
         Pos += 2;
     }
@@ -112,7 +114,7 @@ int64_t TextToInt(std::string_view Text) {
     int64_t Value = 0;
     for (; Pos < Text.size(); ++Pos) {
         char C = Text[Pos];
-        int Digit = (C >= '0' && C <= '9')                ? C - '0'
+        int Digit = (C >= '0' && C <= '9')                 ? C - '0'
                     : (Base == 16 && C >= 'a' && C <= 'f') ? C - 'a' + 10
                     : (Base == 16 && C >= 'A' && C <= 'F') ? C - 'A' + 10
                                                            : -1;
@@ -123,7 +125,9 @@ int64_t TextToInt(std::string_view Text) {
     return Negative ? -Value : Value;
 }
 
-std::string IntToText(int64_t Value) { return std::to_string(Value); }
+std::string IntToText(int64_t Value) {
+    return std::to_string(Value);
+}
 
 bool CheckOSVersion() {
 #ifdef _WIN32

@@ -18,7 +18,7 @@ struct TSettingRecord {
 };
 
 constexpr size_t MaxShortString = 255;
-constexpr int SettingsCount = 38;
+constexpr int SettingsCount = 40;
 
 // Fixed indexes of the settings table.
 enum TSettingIndex : int {
@@ -60,8 +60,10 @@ enum TSettingIndex : int {
     siWaitBusyPort,
     siWaitBusyPortDelay,
     siBlinkEnable,
+    siEnterKeySends,    // "CR", "LF" or "CR LF"
+    siIgnoreLfAfterCr,  // an LF directly after a CR starts no new line
 };
-static_assert(siBlinkEnable == SettingsCount - 1);
+static_assert(siIgnoreLfAfterCr == SettingsCount - 1);
 
 using TSettingsTable = std::array<TSettingRecord, SettingsCount>;
 

@@ -33,6 +33,8 @@ void SetNonDefaults() {
     Settings[siWaitBusyPort].BoolValue = false;
     Settings[siWaitBusyPortDelay].IntValue = 7;
     Settings[siBlinkEnable].BoolValue = false;
+    Settings[siEnterKeySends].SetStrValue("CR LF");
+    Settings[siIgnoreLfAfterCr].BoolValue = true;
     Settings[siSerialSearchRules].SetStrValue("+COM9");
 }
 
@@ -51,7 +53,7 @@ bool SameValue(const TSettingRecord& A, const TSettingRecord& B) {
 // The entries that the window edits.
 bool IsEdited(int Index) {
     return (Index >= siTxBgColor && Index <= siCtrlMoveToY) ||
-           (Index >= siAutoDisable && Index <= siBlinkEnable);
+           (Index >= siAutoDisable && Index <= siIgnoreLfAfterCr);
 }
 
 bool OnAppearancePage(int Index) {

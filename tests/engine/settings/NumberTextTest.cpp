@@ -11,10 +11,22 @@ struct TextCase {
 
 TEST(TextToInt, ReadsTheFirstNumberOfAnyText) {
     const TextCase Cases[] = {
-        {"00123,", 123}, {"8 pt", 8},     {"COM3", 3},        {"abc", 0},
-        {"0x10", 16},    {"-", 0},        {"", 0},            {"-42", -42},
-        {"0XfF", 255},   {"0x", 0},       {"x-7y", -7},       {"12-3", 12},
-        {"  9600", 9600}, {"-0x10", -16}, {"0x1g", 1},        {"1.5", 1},
+        {"00123,", 123},
+        {"8 pt", 8},
+        {"COM3", 3},
+        {"abc", 0},
+        {"0x10", 16},
+        {"-", 0},
+        {"", 0},
+        {"-42", -42},
+        {"0XfF", 255},
+        {"0x", 0},
+        {"x-7y", -7},
+        {"12-3", 12},
+        {"  9600", 9600},
+        {"-0x10", -16},
+        {"0x1g", 1},
+        {"1.5", 1},
         // Stops before one more digit would overflow.
         {"9223372036854775807", INT64_MAX},
         {"92233720368547758079", INT64_MAX},
@@ -70,7 +82,7 @@ TEST(FieldStrings, PositionsRoundTrip) {
 }
 
 TEST(SettingsTable, DefaultsAndIndexes) {
-    EXPECT_EQ(DefaultSettings.size(), 38u);
+    EXPECT_EQ(DefaultSettings.size(), 40u);
     EXPECT_EQ(DefaultSettings[siSerialSearchRules].StrValue, "+*,-*Bluetooth*,-* BT *");
     EXPECT_EQ(DefaultSettings[siTxBgColor].IntValue, 15071487);
     EXPECT_EQ(DefaultSettings[siRxBgColor].IntValue, 15780518);
@@ -78,6 +90,9 @@ TEST(SettingsTable, DefaultsAndIndexes) {
     EXPECT_EQ(DefaultSettings[siDebugPos].StrValue, "0000,0000,0000,0000,0000,0020");
     EXPECT_EQ(DefaultSettings[siWaitBusyPortDelay].Kind, skInteger);
     EXPECT_EQ(DefaultSettings[siBlinkEnable].Name, "BlinkEnable");
+    EXPECT_EQ(DefaultSettings[siEnterKeySends].StrValue, "CR");
+    EXPECT_EQ(DefaultSettings[siIgnoreLfAfterCr].Kind, skBoolean);
+    EXPECT_FALSE(DefaultSettings[siIgnoreLfAfterCr].BoolValue);
     for (int N = 0; N < 16; ++N) EXPECT_EQ(DefaultSettings[siCtrlClearScreen + N].Kind, skBoolean);
     EXPECT_EQ(FindSetting(DefaultSettings, "BaudRate"), siBaudRate);
     EXPECT_EQ(FindSetting(DefaultSettings, "baudrate"), -1);
