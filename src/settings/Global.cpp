@@ -98,15 +98,15 @@ int FindSetting(const TSettingsTable& Table, std::string_view Name) {
 
 int64_t TextToInt(std::string_view Text) {
     size_t Pos = 0;
-    while (Pos < Text.size() && Text[Pos] != '-' && !(Text[Pos] >= '0' && Text[Pos] <= '9')) ++Pos;
+    while (Pos < Text.size() && Text[Pos] != '-' && !(Text[Pos] >= '0' && Text[Pos] <= '9'))
+        ++Pos;
     bool Negative = false;
     if (Pos < Text.size() && Text[Pos] == '-') {
         Negative = true;
         ++Pos;
     }
     int Base = 10;
-    if (Pos + 1 < Text.size() && Text[Pos] == '0' &&
-        (Text[Pos + 1] == 'x' || Text[Pos + 1] == 'X')) {
+    if (Pos + 1 < Text.size() && Text[Pos] == '0' && (Text[Pos + 1] == 'x' || Text[Pos + 1] == 'X')) {
         Base = 16;
         Pos += 2;
     }
@@ -114,7 +114,7 @@ int64_t TextToInt(std::string_view Text) {
     int64_t Value = 0;
     for (; Pos < Text.size(); ++Pos) {
         char C = Text[Pos];
-        int Digit = (C >= '0' && C <= '9')                 ? C - '0'
+        int Digit = (C >= '0' && C <= '9')                ? C - '0'
                     : (Base == 16 && C >= 'a' && C <= 'f') ? C - 'a' + 10
                     : (Base == 16 && C >= 'A' && C <= 'F') ? C - 'A' + 10
                                                            : -1;
@@ -125,8 +125,17 @@ int64_t TextToInt(std::string_view Text) {
     return Negative ? -Value : Value;
 }
 
-std::string IntToText(int64_t Value) {
-    return std::to_string(Value);
+std::string IntToText(int64_t Value) { return std::to_string(Value); }
+
+bool SameTextIgnoringCase(std::string_view A, std::string_view B) {
+    if (A.size() != B.size()) return false;
+    for (size_t I = 0; I < A.size(); ++I) {
+        char X = A[I], Y = B[I];
+        if (X >= 'a' && X <= 'z') X = static_cast<char>(X - 'a' + 'A');
+        if (Y >= 'a' && Y <= 'z') Y = static_cast<char>(Y - 'a' + 'A');
+        if (X != Y) return false;
+    }
+    return true;
 }
 
 bool CheckOSVersion() {

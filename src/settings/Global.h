@@ -83,6 +83,8 @@ int FindSetting(const TSettingsTable& Table, std::string_view Name);
 // decimal, stops at the first other character or before an overflow; 0 without digits.
 int64_t TextToInt(std::string_view Text);
 std::string IntToText(int64_t Value);
+// Equal texts, letters A to Z compared without their case.
+bool SameTextIgnoringCase(std::string_view A, std::string_view B);
 
 // Window positions as comma-separated zero-padded fields (4 and 5 digits).
 std::string MakePosString(const std::vector<int64_t>& Values);

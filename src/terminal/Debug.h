@@ -146,6 +146,8 @@ public:
     // Typing, control lines, echo, pause.
     // A typed character goes to the port; false when it is to be discarded.
     bool TransmitterKeyPress(unsigned char Key);
+    // Bytes typed as one key (Enter's line end) go to the port and the echo together.
+    bool TransmitterSend(const std::string& Bytes);
     // A key went down anywhere in the window, before the focused control; true when the
     // key is used up here.
     bool FormKeyDown(QKeyEvent* Event);

@@ -9,6 +9,7 @@
 #include "settings/Prefs.h"
 #include "terminal/Debug.h"
 #include "terminal/KeyMap.h"
+#include "terminal/LineEnd.h"
 #include "ui/MessageBox.h"
 
 namespace {
@@ -18,6 +19,10 @@ const char* const PausedSuffix = " - [Paused.  Click Resume button to continue.]
 }  // namespace
 
 bool TDebugForm::TransmitterKeyPress(unsigned char Key) {
+    return TransmitterSend(std::string(1, static_cast<char>(Key)));
+}
+
+bool TDebugForm::TransmitterSend(const std::string& Bytes) {
     if (!SerialPort.IsOpen()) {
         if (DComPort->currentIndex() != 0) {
             EnableDisableButton->setFocus();
@@ -36,8 +41,9 @@ bool TDebugForm::TransmitterKeyPress(unsigned char Key) {
     // The light shows while the write waits for the output queue.
     TXStatus->SetSolid(ColorFromWin(clSkyBlue));
     TXStatus->repaint();
-    SerialPort.Write(std::string(1, static_cast<char>(Key)));
-    if (Settings[siEchoOn].BoolValue) LogReceived(&Key, 1);
+    SerialPort.Write(Bytes);
+    if (Settings[siEchoOn].BoolValue)
+        LogReceived(reinterpret_cast<const uint8_t*>(Bytes.data()), static_cast<int>(Bytes.size()));
     return true;
 }
 
@@ -83,6 +89,8 @@ bool TDebugForm::eventFilter(QObject* Watched, QEvent* Event) {
     }
     if (FormKeyDown(Key)) return true;
     if (Target == Transmitter) {
+        if (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter)
+            return !TransmitterSend(EnterBytes());
         const std::optional<unsigned char> Byte = TypedByteOf(*Key);
         return Byte && !TransmitterKeyPress(*Byte);
     }
