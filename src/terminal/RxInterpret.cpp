@@ -35,6 +35,7 @@ struct TRxScreen::TCodeSettings {
     int PageWidth;
     int TabSize;
     uint32_t Enabled;  // bit n: control code n is honoured
+    bool IgnoreLfAfterCr;
     // Width for cursor moves and the X parameter.
     int W;
 };
@@ -81,7 +82,11 @@ void TRxScreen::CursorBack(int R, int W) {
 }
 
 void TRxScreen::ControlCode(uint8_t Code, int& R, int& C, const TCodeSettings& S) {
+    // CR LF as one line end: the LF right after a CR that moved the cursor is dropped.
+    const bool LfAfterCr = AfterCr_ && Code == CodeLineFeed;
+    AfterCr_ = false;
     if ((S.Enabled >> Code & 1) == 0) return;
+    if (LfAfterCr && S.IgnoreLfAfterCr) return;
     switch (Code) {
         case CodeClearScreen:
         case CodeClearScreen2:
@@ -135,6 +140,7 @@ void TRxScreen::ControlCode(uint8_t Code, int& R, int& C, const TCodeSettings& S
         }
         case CodeCarriageReturn:
             CursorPos_ = (R + 1) * L;
+            AfterCr_ = true;
             break;
         case CodeMoveToX:
             PendingParam_ = ParamX;
@@ -174,6 +180,7 @@ void TRxScreen::InterpretRxData(const uint8_t* Data, int Count) {
         const int Index = siCtrlClearScreen + (Code == CodeClearScreen2 ? 0 : Code);
         if (Settings[Index].BoolValue) S.Enabled |= 1u << Code;
     }
+    S.IgnoreLfAfterCr = Settings[siIgnoreLfAfterCr].BoolValue;
     S.W = S.PaneWrap ? std::max(VisibleCols_, 1) : S.PageWidth;
 
     int I = 0;
@@ -190,12 +197,14 @@ void TRxScreen::InterpretRxData(const uint8_t* Data, int Count) {
         if (PendingParam_ == ParamNone && Data[I] > LastCode) {
             const int WrapLimit = S.PaneWrap ? VisibleCols_ + LeftCol_ : S.PageWidth;
             I += StoreRun(R, Data + I, Count - I, WrapLimit);
+            AfterCr_ = false;
             if (I >= Count || CursorPos_ / L != R) continue;
         }
         C = CursorPos_ % L;
-        if (PendingParam_ != ParamNone)
+        if (PendingParam_ != ParamNone) {
             ParamByte(Data[I], R, C, S);
-        else
+            AfterCr_ = false;
+        } else
             ControlCode(Data[I], R, C, S);
         ++I;
     }

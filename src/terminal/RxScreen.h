@@ -101,6 +101,7 @@ private:
     TRxStream RxStream;
     int CursorPos_ = 0;
     int PendingParam_ = 0;
+    bool AfterCr_ = false;  // the last byte interpreted was a CR that moved the cursor
     int MaxLineLen_ = 0;
     int TopRow_ = 0;
     int LeftCol_ = 0;
