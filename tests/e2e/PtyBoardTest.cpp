@@ -71,6 +71,18 @@ private slots:
         QVERIFY2(Boxes.empty(), Boxes.empty() ? "" : Boxes[0].c_str());
     }
 
+    void aBoardPluggedInAfterStartIsOpenedWhenItArrives() {
+        Board->Unplug();
+        Start();
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal"));
+        QCOMPARE(DebugForm->DComPort->currentText(), QString("NONE"));
+        Board->PlugIn();
+        QTRY_COMPARE(Caption(), QString("Corvane Serial Terminal - (COM20)"));
+        Board->Send("hello");
+        QTRY_COMPARE(Row(0), std::string("hello"));
+        QVERIFY(Boxes.empty());
+    }
+
     void aPortHeldByAnotherProgramAtStartIsDisabledAfterTheBox() {
         int Holder = open(Board->DevicePath().c_str(), O_RDWR | O_NOCTTY);
         QVERIFY(Holder >= 0);
