@@ -6,6 +6,7 @@
 
 #include "App.h"
 #include "BoardFolder.h"
+#include "CommandLine.h"
 #include "TerminalProbe.h"
 #include "TerminalRun.h"
 #include "TtySpeed.h"
@@ -133,6 +134,36 @@ private slots:
         QCOMPARE(TtyOutputSpeed(Board->MasterFd()), uint32_t(921600));
         Board->Send("fast");
         QTRY_COMPARE(Row(0), std::string("fast"));
+    }
+
+    void aPathOnTheCommandLineGetsAManualEntryAndOpensAtTheRateGiven() {
+        const std::string Folder = Here->Dir.path().toStdString();
+        TPtyBoard Other(Folder + "/other");
+        std::string Error;
+        StartTerminal(
+            [&] {
+                QVERIFY(ApplyCommandLine(ParseCommandLine({Folder + "/other", "--baud", "460800"}),
+                                         Error));
+            },
+            [this] { Log.Install(); });
+        QVERIFY2(Error.empty(), Error.c_str());
+        std::ifstream Database(Folder + "/CorvaneInc/RovuvaZarazazo/ports.conf");
+        const std::string Lines((std::istreambuf_iterator<char>(Database)), {});
+        QVERIFY2(Lines.find("\nCOM3=" + Folder + "/other\n") != std::string::npos, Lines.c_str());
+        QCOMPARE(Settings[siDebugComPort].StrValue, std::string("COM3"));
+        QCOMPARE(Settings[siBaudRate].StrValue, std::string("460800"));
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM3)"));
+        QCOMPARE(TtyOutputSpeed(Other.MasterFd()), uint32_t(460800));
+        Other.Send("other board");
+        QTRY_COMPARE(Row(0), std::string("other board"));
+        StopTerminal();
+        // The board that already has a port is named by it, and gets no second entry.
+        StartTerminal(
+            [&] { QVERIFY(ApplyCommandLine(ParseCommandLine({Board->DevicePath()}), Error)); });
+        QVERIFY2(Error.empty(), Error.c_str());
+        QCOMPARE(QString::fromStdString(Settings[siDebugComPort].StrValue), QString("COM20"));
+        std::ifstream Again(Folder + "/CorvaneInc/RovuvaZarazazo/ports.conf");
+        QCOMPARE(std::string((std::istreambuf_iterator<char>(Again)), {}), Lines);
     }
 
     void disableAndEnableReopenTheSamePort() {
