@@ -20,6 +20,7 @@
 #include "settings/STRegistry.h"
 #include "settings/SettingsStore.h"
 #include "terminal/Debug.h"
+#include "ui/AppIcon.h"
 #include "ui/MessageBox.h"
 #include "ui/QtMessageBox.h"
 
@@ -100,6 +101,9 @@ void StartModules() {
 
 void CreateWindows() {
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(AppIcon());
+    // Ties the windows to the installed desktop entry (and its icon) on Wayland and X11.
+    QGuiApplication::setDesktopFileName("corvane-serial-terminal");
     ui::InstallQtMessageBoxes();
     CheckOSVersion();
     DebugForm = new TDebugForm();
