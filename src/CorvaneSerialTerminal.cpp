@@ -6,6 +6,7 @@
 #include "App.h"
 #include "AppSignals.h"
 #include "CommandLine.h"
+#include "settings/SettingsStore.h"
 #include "terminal/Debug.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     QApplication Application(argc, argv);
     QApplication::setApplicationName("corvane-serial-terminal");
     CreateWindows();
+    ReportSettingsProblem();
     // A logout or Ctrl+C in the launching shell closes the window as its close box does.
     CloseOnTerminationSignals(DebugForm);
     DebugForm->FormShow();

@@ -1,5 +1,5 @@
 // The pattern matcher agrees with a plain reference matcher on any pattern and text, and
-// an escaped description is a valid pattern that matches it.
+// an escaped or proposed description is a valid pattern that matches it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (UnescapeDescription(Escaped) != Text) Fail("unescape of escape", Escaped, Text);
     if (!TPattern(Escaped).Matches(Text) && !Text.empty())
         Fail("escaped text does not match", Escaped, Text);
+    std::string Proposed = ProposedPattern(Text);
+    if (InvalidCharPos(Proposed) != 0) Fail("proposed pattern is invalid", Proposed, Text);
+    if (!TPattern(Proposed).Matches(Text) && !Text.empty())
+        Fail("proposed pattern does not match", Proposed, Text);
     int Invalid = InvalidCharPos(Pattern);
     if (Invalid < 0 || static_cast<size_t>(Invalid) > Pattern.size())
         Fail("invalid position", Pattern, Text);

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "platform/PortScanner.h"
+#include "portlist/Patterns.h"
 #include "portlist/PortMetrics.h"
+#include "portlist/PortRules.h"
+#include "settings/Global.h"
 
 namespace {
 
@@ -54,6 +57,26 @@ void CheckDecided(const TPortMetrics& Metrics, const std::string& PortID, TPortQ
     Check(false, "port gone after its rule", Input);
 }
 
+// A valid pattern, stored as a description rule, reads back as that rule with that pattern.
+void CheckDescriptionRule(const std::string& Pattern) {
+    // "*" alone would be the default rule "-*", which excludes the same ports.
+    if (Pattern.empty() || Pattern == "*" || InvalidCharPos(Pattern) != 0) return;
+    const TRuleList Rules = ParseRules("+*," + DescriptionRule('-', Pattern));
+    Check(Rules.size() == 2 && RuleIsKind(Rules[1], rkDescription) &&
+              RulePattern(Rules[1]) == Pattern,
+          "description rule does not read back", Pattern);
+}
+
+// The stored rule string holds whole rules: it parses to the rules that fitted.
+void CheckFitted(const TRuleList& Rules, const std::string& Input) {
+    std::vector<std::string> NotFitting;
+    const std::string Stored = FitRules(Rules, MaxShortString, NotFitting);
+    Check(Stored.size() <= MaxShortString, "stored rules too long", Input);
+    const TRuleList Kept = ParseRules(Stored);
+    Check(Kept.size() + NotFitting.size() == Rules.size(), "rules lost in the cut", Input);
+    Check(JoinRules(Kept) == Stored, "a rule cut apart", Input);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -61,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     std::string Input(reinterpret_cast<const char*>(Data), Size);
     Metrics.SetRules(Input);
     CheckList(Metrics, Input);
+    CheckFitted(Metrics.Rules(), Input);
+    CheckDescriptionRule(Input.substr(0, Input.find('\0')));
     for (const TRuleList& Rules = Metrics.Rules(); size_t I : {size_t(1), Rules.size() / 2})
         if (I < Rules.size()) {
             Metrics.CountMatches(Rules[I]);
@@ -84,6 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Metrics.EditPortDescriptionRule(Entry, "-" + Input);
     CheckList(Metrics, Input);
     Metrics.RemovePortDescriptionRule(Entry);
+    CheckList(Metrics, Input);
+    // An edit on a rule taken before the list was rebuilt.
+    const TRuleRef Taken = Metrics.TakeRule(Entry);
+    Metrics.SetRules(Input);
+    Metrics.BuildList();
+    const bool Exists = Taken.Index < 0 || Metrics.FindRule(Taken) >= 0;
+    Check(Metrics.EditPortDescriptionRule(Taken, "+" + Input) == Exists,
+          "edit of a rule taken before", Input);
     CheckList(Metrics, Input);
     std::vector<std::string> Order;
     for (int I = Metrics.Count() - 1; I >= 0; --I) Order.push_back(Metrics.PortText(I, pfPortID));

@@ -21,6 +21,15 @@ public:
     virtual bool WriteDword(const std::string& Name, uint32_t Value) = 0;
     // Commits what was written; false when the commit failed and the old contents stand.
     virtual bool CloseKey() = 0;
+
+    // Where the key is kept when that is a file the user can look at; empty otherwise.
+    virtual std::string Location() const { return {}; }
+    // Why the last OpenKey or CloseKey failed: a key that exists but cannot be read, or a
+    // commit that did not take. Empty after success and for a key that does not exist.
+    virtual std::string LastError() const { return {}; }
+    // For a key that cannot be read: leaves it as it is, and makes later opens read and
+    // write a copy beside it. Returns the copy's Location, empty when there is no such copy.
+    virtual std::string SetAside() { return {}; }
 };
 
 // The store of this platform for the key below HKEY_CURRENT_USER, such as

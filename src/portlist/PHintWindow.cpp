@@ -69,7 +69,7 @@ void TPHintWindow::ShowHint() {
     Timer->setInterval(HideDelay);
     Action = TTimerAction::Hide;
     Timer->start();
-    const QString Caption = QString::fromStdString(Text);
+    const QString Caption = BrokenLines(QString::fromStdString(Text), MaxHintWidth - 6);
     QRect Rect = CalcHintRect(MaxHintWidth, Caption).translated(HintPos);
     Shown = CenterLines ? CenteredLines(Caption, Rect.width()) : Caption;
     ActivateHint(Rect);
@@ -93,6 +93,26 @@ QRect TPHintWindow::CalcHintRect(int MaxWidth, const QString& Caption) const {
     QRect Bounds = fontMetrics().boundingRect(
         QRect(0, 0, MaxWidth, 0), Qt::AlignLeft | Qt::TextWordWrap, ForDrawing(Caption));
     return QRect(0, 0, Bounds.width() + 6, Bounds.height() + 2);
+}
+
+QString TPHintWindow::BrokenLines(const QString& Caption, int Width) const {
+    const QFontMetrics Metrics = fontMetrics();
+    QStringList Lines;
+    for (QString Line : Caption.split("\r\n")) {
+        while (Metrics.horizontalAdvance(Line) > Width) {
+            // The longest start that fits, broken after its last blank or "/" when it has one.
+            qsizetype Fit = 1;
+            while (Fit < Line.size() && Metrics.horizontalAdvance(Line.left(Fit + 1)) <= Width)
+                ++Fit;
+            const qsizetype Blank =
+                std::max(Line.lastIndexOf(' ', Fit - 1), Line.lastIndexOf('/', Fit - 1));
+            if (Blank > 0) Fit = Blank + 1;
+            Lines << Line.left(Fit);
+            Line.remove(0, Fit);
+        }
+        Lines << Line;
+    }
+    return Lines.join("\r\n");
 }
 
 QString TPHintWindow::CenteredLines(const QString& Caption, int Width) const {

@@ -44,6 +44,9 @@ public:
     const QString& ShownText() const { return Shown; }
     // Text's rectangle within MaxWidth, borders and margins included, at 0,0.
     QRect CalcHintRect(int MaxWidth, const QString& Text) const;
+    // Every line wider than Width broken into lines that fit, after a blank or "/" where
+    // one is near, so that a long word or path needs no wider hint.
+    QString BrokenLines(const QString& Text, int Width) const;
     // Every line (lines end at CR LF) moved right by spaces to the middle of Width.
     QString CenteredLines(const QString& Text, int Width) const;
 

@@ -24,7 +24,37 @@ bool PieceAt(std::string_view Text, std::string_view Piece, size_t Pos) {
            FindPiece(Text.substr(Pos, Piece.size()), Piece, 0) == 0;
 }
 
+bool IsDigit(char C) {
+    return C >= '0' && C <= '9';
+}
+bool IsLetter(char C) {
+    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+}
+
+// Where the number of a hot-plugged device's kernel name begins in "... (ttyUSB0)", or npos.
+size_t KernelNumberAt(std::string_view Description) {
+    if (Description.empty() || Description.back() != ')') return std::string_view::npos;
+    const size_t Open = Description.rfind('(');
+    if (Open == std::string_view::npos) return std::string_view::npos;
+    const std::string_view Name = Description.substr(Open + 1, Description.size() - Open - 2);
+    size_t Digits = Name.size();
+    while (Digits > 0 && IsDigit(Name[Digits - 1])) --Digits;
+    const std::string_view Stem = Name.substr(0, Digits);
+    if (Digits == Name.size() || Stem.empty()) return std::string_view::npos;
+    for (char C : Stem)
+        if (!IsLetter(C)) return std::string_view::npos;
+    if (!(Stem.starts_with("tty") || Stem == "rfcomm") || Stem == "ttyS" || Stem == "ttyAMA")
+        return std::string_view::npos;
+    return Open + 1 + Digits;
+}
+
 }  // namespace
+
+std::string ProposedPattern(std::string_view Description) {
+    const size_t Number = KernelNumberAt(Description);
+    if (Number == std::string_view::npos) return EscapeDescription(Description);
+    return EscapeDescription(Description.substr(0, Number)) + "*)";
+}
 
 std::string EscapeDescription(std::string_view Text) {
     std::string Result;

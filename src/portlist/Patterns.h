@@ -8,6 +8,11 @@
 
 // A "\" before every "\", "," and "*", so that Text matches only itself.
 std::string EscapeDescription(std::string_view Text);
+// The pattern proposed for a port's description: the description escaped, with a "*" in
+// place of the number of the kernel name that ends a Linux description ("(ttyUSB0)"). The
+// kernel numbers hot-plugged devices in order of arrival, so the same adapter may come
+// back as ttyUSB1; on-board UARTs (ttyS, ttyAMA) keep their numbers and their names.
+std::string ProposedPattern(std::string_view Description);
 // Drops every escaping "\", keeping the character after it; a "\" at the very end is dropped.
 std::string UnescapeDescription(std::string_view Text);
 // Position (from 1) of the first character that makes Text invalid as a pattern; 0 when valid.

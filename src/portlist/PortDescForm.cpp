@@ -11,6 +11,15 @@ namespace {
 const char* const CommaText = "Comma characters  ( , )  must be \"escaped\"  ( \\, )";
 const char* const BackslashText = "Backslash characters  ( \\ )  must be escaped  ( \\\\ )";
 
+// The number (from 1) of the character that begins at Byte (from 1) of UTF-8 Text: the
+// user counts characters, not the bytes that hold them.
+int CharacterNumber(std::string_view Text, int Byte) {
+    int Number = 0;
+    for (size_t I = 0; I < static_cast<size_t>(Byte) && I < Text.size(); ++I)
+        if ((static_cast<unsigned char>(Text[I]) & 0xC0) != 0x80) ++Number;
+    return Number;
+}
+
 }  // namespace
 
 TPortDescForm::TPortDescForm(QWidget* Parent)
@@ -83,11 +92,11 @@ int TPortDescForm::Execute(int RuleIndex, const std::string& Description) {
     if (RuleIndex < 0 || static_cast<size_t>(RuleIndex) >= Rules.size()) {
         // The proposal is the opposite of the default, for exactly this description.
         FilterComboBox->setCurrentIndex(PortMetrics->DefaultIncludes() ? 1 : 0);
-        DescriptionEdit->setText(QString::fromStdString(EscapeDescription(Description)));
+        DescriptionEdit->setText(QString::fromStdString(ProposedPattern(Description)));
     } else {
         const std::string& Rule = Rules[static_cast<size_t>(RuleIndex)];
         FilterComboBox->setCurrentIndex(!Rule.empty() && Rule[0] == '-' ? 1 : 0);
-        DescriptionEdit->setText(QString::fromStdString(Rule.empty() ? Rule : Rule.substr(1)));
+        DescriptionEdit->setText(QString::fromStdString(std::string(RulePattern(Rule))));
     }
     UpdatePurpose();
     UpdateMatches();
@@ -99,7 +108,7 @@ bool TPortDescForm::ExcludeSelected() const {
 }
 
 std::string TPortDescForm::RuleText() const {
-    return (ExcludeSelected() ? "-" : "+") + DescriptionEdit->text().toStdString();
+    return DescriptionRule(ExcludeSelected() ? '-' : '+', DescriptionEdit->text().toStdString());
 }
 
 void TPortDescForm::UpdatePurpose() {
@@ -110,7 +119,10 @@ void TPortDescForm::UpdatePurpose() {
 }
 
 void TPortDescForm::UpdateMatches() {
-    MatchCount = PortMetrics->CountMatches(RuleText());
+    // The stored rule may escape a leading digit or blank, which the text must not do.
+    MatchCount = InvalidCharPos(DescriptionEdit->text().toStdString()) != 0
+                     ? 0
+                     : PortMetrics->CountMatches(RuleText());
     MatchCountLabel->setText(QString::number(MatchCount));
     // The count grows to the right as a sized-to-fit label does.
     MatchCountLabel->resize(
@@ -124,7 +136,8 @@ void TPortDescForm::OkayButtonClick() {
         ui::MessageBeep(ui::MbIconHand);
         ui::ShowMessageBox(
             ui::TBoxKind::Error,
-            "Invalid Description at character# " + std::to_string(Pos) + ".\r\n\r\n" +
+            "Invalid Description at character# " + std::to_string(CharacterNumber(Text, Pos)) +
+                ".\r\n\r\n" +
                 (Text[static_cast<size_t>(Pos - 1)] == ',' ? CommaText : BackslashText) +
                 "  in the Description.");
         DescriptionEdit->setFocus();

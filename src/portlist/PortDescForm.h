@@ -23,7 +23,8 @@ public:
     void OkayButtonClick();
 
     bool ExcludeSelected() const;
-    // The rule as the dialog shows it: its sign, then the description text unchanged.
+    // The rule as the dialog shows it, as it is stored: its sign, then the description text
+    // (a leading digit or blank escaped, so that it stays a description rule).
     std::string RuleText() const;
 
     int MatchCount = 0;

@@ -60,7 +60,9 @@ TPortGrid::TPortGrid(QWidget* Parent) : QTableWidget(Parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::NoFocus);
     setWordWrap(false);
-    for (QWidget* Part : {viewport(), static_cast<QWidget*>(Columns)}) {
+    // Like the grid's rows, the header row is a scroll area: the mouse's events reach its
+    // viewport, not the header itself.
+    for (QWidget* Part : {viewport(), Columns->viewport()}) {
         Part->setMouseTracking(true);
         Part->setContextMenuPolicy(Qt::PreventContextMenu);
         Part->installEventFilter(this);
@@ -184,7 +186,7 @@ void TPortGrid::EndDrag(bool Drop) {
 }
 
 bool TPortGrid::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched != viewport() && Watched != horizontalHeader())
+    if (Watched != viewport() && Watched != horizontalHeader()->viewport())
         return QTableWidget::eventFilter(Watched, Event);
     const bool InRows = Watched == viewport();
     switch (Event->type()) {

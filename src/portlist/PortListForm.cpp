@@ -10,6 +10,7 @@
 #include "platform/posix/DeviceWatcher.h"
 #endif
 #include "portlist/PortMetrics.h"
+#include "settings/Global.h"
 #include "settings/STRegistry.h"
 #include "ui/MessageBox.h"
 
@@ -183,8 +184,18 @@ void TPortListForm::keyPressEvent(QKeyEvent* Event) {
 }
 
 void TPortListForm::AcceptButtonClick() {
-    History.AcceptRules();
+    AcceptRules();
     accept();
+}
+
+void TPortListForm::AcceptRules() {
+    const std::vector<std::string> NotStored = History.AcceptRules();
+    if (NotStored.empty()) return;
+    std::string Text = "The stored rules may be at most " + std::to_string(MaxShortString) +
+                       " characters long. These rules did not fit and were not stored:\r\n";
+    for (const std::string& Rule : NotStored) Text += "\r\n" + Rule;
+    ui::MessageBeep(ui::MbIconExclamation);
+    ui::ShowMessageBox(ui::TBoxKind::Information, Text);
 }
 
 void TPortListForm::RestoreDefaultsButtonClick() {
@@ -207,7 +218,7 @@ bool TPortListForm::FormClose() {
             PortMetrics->LoadRules(false);
             return true;
         case ui::TBoxAnswer::No:
-            History.AcceptRules();
+            AcceptRules();
             return true;
         default:
             return false;  // dismissed without an answer

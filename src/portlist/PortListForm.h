@@ -5,12 +5,14 @@
 #include <QMenu>
 #include <QPushButton>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "portlist/FormParts.h"
 #include "portlist/PHintWindow.h"
 #include "portlist/PortDescForm.h"
 #include "portlist/PortGrid.h"
+#include "portlist/PortMetrics.h"
 #include "portlist/RuleHistory.h"
 
 namespace platform {
@@ -50,6 +52,10 @@ public:
     // the context menu's items act on.
     int PressedRow = 0;
     int MenuRow = 0;
+    // The entry the context menu opened on and its deciding rule, taken as the menu opens:
+    // a device change may rebuild the list before an item is chosen or a dialog ends.
+    std::optional<TPortEntry> MenuEntry;
+    TRuleRef MenuRule;
 
     QLabel* HeaderLabel;
     QLabel* ItalicHeaderLabel;
@@ -97,6 +103,17 @@ private:
     void CustomPortListMouseUp(Qt::MouseButton Button, int X, int Y);
     void CustomPortListMouseMove(int X, int Y);
     void PlaceDescriptionDialog();
+    // The screen's area for windows, the widest client area that fits into it, and a move
+    // that brings a window grown past its right edge back.
+    QRect ScreenArea() const;
+    int MaxClientWidth() const;
+    void KeepOnScreen();
+    // The description of the entry at Item is wider than its column and drawn elided.
+    bool DescriptionElided(int Item) const;
+    // History.AcceptRules, telling the user of the rules that did not fit into the setting.
+    void AcceptRules();
+    // Says that the rule taken for the menu is gone; the caller then changes nothing.
+    void RuleGone(const TRuleRef& Rule);
     void StartDeviceWatch();
 #ifndef _WIN32
     void RescanDevices();

@@ -1,5 +1,7 @@
 // The grid of the Serial Port Search List window: filling, layout, drawing, mouse and hints.
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
 #include <exception>
@@ -54,16 +56,23 @@ void TPortListForm::FitLayout() {
     const int Rows = std::min(11, std::max(3, Count + 1));
     const int GridHeight = Rows * (RowHeight + 1) + 4;
 
+    const int VisibleRows = Rows - 1;
+    const bool Scrolls = Grid->RowCount() > VisibleRows + 1;
+    const int Bar = Scrolls ? Grid->verticalScrollBar()->sizeHint().width() : 0;
     const int Col0 = Metrics.horizontalAdvance("COM9999") + 5;
     const int Col2 = Metrics.horizontalAdvance("PRESENT") + 5;
     const int LabelRight =
         ClickAndDragLabel->mapTo(this, QPoint(0, 0)).x() +
         ClickAndDragLabel->fontMetrics().horizontalAdvance(ClickAndDragLabel->text());
-    int Col1 = std::max(Grid->ColWidth(DescriptionCol), LabelRight - Grid->x() - Col0 - Col2);
+    int Longest = 0;
     for (int I = 0; I < Count; ++I)
-        Col1 = std::max(Col1, Metrics.horizontalAdvance(
-                                  QString::fromStdString(PortMetrics->PortText(I, pfDescription))) +
-                                  10);
+        Longest = std::max(Longest, Metrics.horizontalAdvance(QString::fromStdString(
+                                        PortMetrics->PortText(I, pfDescription))) +
+                                        10);
+    // The column fits the longest description, narrowing again when that row goes, but
+    // the window never grows past its screen: longer descriptions are elided.
+    const int Widest = MaxClientWidth() - 2 * Grid->x() - (Col0 + 1) - (Col2 + 1) - 1 - 4 - Bar;
+    const int Col1 = std::max(LabelRight - Grid->x() - Col0 - Col2, std::min(Longest, Widest));
     Grid->SetColWidth(0, Col0);
     Grid->SetColWidth(DescriptionCol, Col1);
     Grid->SetColWidth(PresentCol, Col2);
@@ -74,10 +83,7 @@ void TPortListForm::FitLayout() {
     const int ButtonTop = PanelTop + InstructionPanel->height() + 15;
     const int ClientHeight = ButtonTop + CancelButton->height() + Left;
 
-    const int VisibleRows = Rows - 1;
-    const bool Scrolls = Grid->RowCount() > VisibleRows + 1;
-    int GridWidth = (Col0 + 1) + (Col1 + 1) + (Col2 + 1) + 4;
-    if (Scrolls) GridWidth += Grid->verticalScrollBar()->sizeHint().width();
+    const int GridWidth = (Col0 + 1) + (Col1 + 1) + (Col2 + 1) + 4 + Bar;
     Grid->setVerticalScrollBarPolicy(Scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     Grid->setGeometry(Left, Grid->y(), GridWidth, GridHeight);
 
@@ -90,6 +96,32 @@ void TPortListForm::FitLayout() {
     CancelButton->move(ClientWidth - CancelButton->width() - Left, ButtonTop);
     AcceptButton->move(CancelButton->x() - Left - AcceptButton->width(), ButtonTop);
     setFixedSize(ClientWidth, ClientHeight);
+    KeepOnScreen();
+}
+
+QRect TPortListForm::ScreenArea() const {
+    const QScreen* Screen = screen() ? screen() : QGuiApplication::primaryScreen();
+    return Screen ? Screen->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
+}
+
+int TPortListForm::MaxClientWidth() const {
+    // The frame is known once the window is shown; until then it counts as none.
+    const int Frame = isVisible() ? std::max(0, frameGeometry().width() - width()) : 0;
+    return ScreenArea().width() - Frame;
+}
+
+void TPortListForm::KeepOnScreen() {
+    if (!isVisible()) return;
+    const QRect Area = ScreenArea();
+    const QRect Frame = frameGeometry();
+    if (Frame.right() > Area.right())
+        move(std::max(Area.left(), x() - (Frame.right() - Area.right())), y());
+}
+
+bool TPortListForm::DescriptionElided(int Item) const {
+    const QString Text = QString::fromStdString(PortMetrics->PortText(Item, pfDescription));
+    return QFontMetrics(CustomPortList->font()).horizontalAdvance(Text) + 10 >
+           CustomPortList->ColWidth(DescriptionCol);
 }
 
 void TPortListForm::CustomPortListDrawCell(QPainter& Painter, int Col, int Row, const QRect& Rect) {
@@ -114,11 +146,14 @@ void TPortListForm::CustomPortListDrawCell(QPainter& Painter, int Col, int Row, 
     Painter.setFont(Font);
     Painter.setPen(Text);
     const QFontMetrics Metrics(Font);
-    const QString Caption = CustomPortList->Cell(Col, Row);
+    QString Caption = CustomPortList->Cell(Col, Row);
     int X = Row > 0 && Col == DescriptionCol
                 ? Rect.left() + 5
                 : Rect.left() + (Rect.width() / 2 - Metrics.horizontalAdvance(Caption) / 2);
     if (Row > 0 && Excluded) X -= 2;
+    // A description wider than the column ends in an ellipsis; the row's hint holds it whole.
+    if (Row > 0 && Col == DescriptionCol)
+        Caption = Metrics.elidedText(Caption, Qt::ElideRight, Rect.left() + Rect.width() - X);
     const int Y = Rect.top() + (Rect.height() / 2 - Metrics.height() / 2);
     Painter.drawText(X, Y + Metrics.ascent(), Caption);
 }
@@ -165,5 +200,6 @@ bool TPortListForm::CustomPortListCanHint(int Item, std::string& Text) const {
     else
         Text += "Port Description rule";
     if (!PortMetrics->PortFlag(Item, pqPresent)) Text += "\r\n(This port is currently absent)";
+    if (DescriptionElided(Item)) Text += "\r\n" + PortMetrics->PortText(Item, pfDescription);
     return true;
 }

@@ -22,6 +22,9 @@ void TPortListForm::CustomPortListContextPopup() {
     const int Row = PressedRow;
     const int E = Row - 1;
     const TPortMetrics& M = *PortMetrics;
+    MenuEntry.reset();
+    MenuRule = M.TakeRule(E);
+    if (Row > 0 && E < M.Count()) MenuEntry = M.Entries()[static_cast<size_t>(E)];
     if (Row <= 0) {
         for (QAction* Item :
              {IncludePortItem, ExcludePortItem, RemovePortRuleItem, FilterPortsByDescriptionItem,
@@ -51,45 +54,65 @@ void TPortListForm::CustomPortListContextPopup() {
 }
 
 void TPortListForm::PopupMenuItemClick(QAction* Item) {
-    const int E = MenuRow - 1;
     TPortMetrics& M = *PortMetrics;
-    switch (Item->property("tag").toInt()) {
+    const int Tag = Item->property("tag").toInt();
+    // The port items act on the entry and the rule taken when the menu opened, never on
+    // what the row's index names once a device change has rebuilt the list.
+    const bool PortItem = Tag >= 10 && Tag < 30;
+    const bool Gone = PortItem && MenuRule.Index >= 0 && M.FindRule(MenuRule) < 0;
+    switch (PortItem && !MenuEntry ? 0 : Tag) {
         case 10:
         case 11:
-            if (MenuRow <= 0) break;
-            History.RecordUndo();
-            if (M.RuleIs(M.DecidingRule(E), rkPortID))
-                M.ReIncludePort(E);
-            else if (Item == IncludePortItem)
-                M.IncludePort(E);
-            else
-                M.ExcludePort(E);
+            if (RuleIsKind(MenuRule.Text, rkPortID)) {
+                if (Gone) {
+                    RuleGone(MenuRule);
+                    break;
+                }
+                History.RecordUndo();
+                M.ReIncludePort(MenuRule);
+            } else {
+                History.RecordUndo();
+                M.AddPortRule(MenuEntry->PortID, Tag == 10 ? '+' : '-');
+            }
             break;
         case 12:
+            if (Gone) {
+                RuleGone(MenuRule);
+                break;
+            }
             History.RecordUndo();
-            M.RemovePortRule(E);
+            M.DeleteRule(MenuRule);
             break;
-        case 22: {
-            const int Rule = M.DecidingRule(E);
-            const std::string RuleText =
-                Rule >= 0 ? M.Rules()[static_cast<size_t>(Rule)] : std::string();
+        case 22:
             ui::MessageBeep(ui::MbIconExclamation);
             if (ui::ShowMessageBox(ui::TBoxKind::Question,
-                                   DeleteDescriptionRuleQuestion(M.CountMatches(RuleText))) ==
-                ui::TBoxAnswer::Yes) {
-                History.RecordUndo();
-                M.RemovePortDescriptionRule(E);
+                                   DeleteDescriptionRuleQuestion(M.CountMatches(MenuRule.Text))) !=
+                ui::TBoxAnswer::Yes)
+                break;
+            if (M.FindRule(MenuRule) < 0) {
+                RuleGone(MenuRule);
+                break;
             }
+            History.RecordUndo();
+            M.DeleteRule(MenuRule);
             break;
-        }
         case 20:
         case 21: {
-            PlaceDescriptionDialog();
-            const int Rule = Item == FilterPortsByDescriptionItem ? -1 : M.DecidingRule(E);
-            if (PortDescForm->Execute(Rule, M.PortText(E, pfDescription)) == QDialog::Accepted) {
-                History.RecordUndo();
-                M.EditPortDescriptionRule(E, PortDescForm->RuleText());
+            const TRuleRef Rule = Tag == 20 ? TRuleRef{} : MenuRule;
+            if (Tag == 21 && Gone) {
+                RuleGone(Rule);
+                break;
             }
+            PlaceDescriptionDialog();
+            if (PortDescForm->Execute(M.FindRule(Rule), MenuEntry->Description) !=
+                QDialog::Accepted)
+                break;
+            if (Rule.Index >= 0 && M.FindRule(Rule) < 0) {
+                RuleGone(Rule);
+                break;
+            }
+            History.RecordUndo();
+            M.EditPortDescriptionRule(Rule, PortDescForm->RuleText());
             break;
         }
         case 30:
@@ -116,7 +139,17 @@ void TPortListForm::PopupMenuItemClick(QAction* Item) {
     RefreshGrid(true);
 }
 
+void TPortListForm::RuleGone(const TRuleRef& Rule) {
+    ui::MessageBeep(ui::MbIconExclamation);
+    ui::ShowMessageBox(ui::TBoxKind::Information,
+                       "The rule \"" + Rule.Text + "\" no longer exists, so nothing was changed.");
+}
+
 void TPortListForm::PlaceDescriptionDialog() {
+    // Under the row of the port the menu was for, wherever a device change has moved it.
+    if (MenuEntry)
+        for (int Row = 1; Row < CustomPortList->RowCount(); ++Row)
+            if (CustomPortList->Cell(0, Row).toStdString() == MenuEntry->PortID) MenuRow = Row;
     const QRect Cell = CustomPortList->CellRect(1, MenuRow);
     // Just below the clicked row's description, as far as the screens allow.
     const QPoint Corner = CustomPortList->mapToGlobal(QPoint(Cell.left() + 3, Cell.bottom() + 4));

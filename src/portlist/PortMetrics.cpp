@@ -155,8 +155,13 @@ void TPortMetrics::LoadRules(bool Which) {
     SetRules(Text);
 }
 
-void TPortMetrics::SaveRules() {
-    if (OnSaveRules) OnSaveRules(this, GetRules());
+std::vector<std::string> TPortMetrics::SaveRules() {
+    std::vector<std::string> NotFitting;
+    if (!OnSaveRules) return NotFitting;
+    const std::string Stored = FitRules(FRules, MaxShortString, NotFitting);
+    if (!NotFitting.empty()) SetRules(Stored);
+    OnSaveRules(this, Stored);
+    return NotFitting;
 }
 
 void TPortMetrics::SetRulesSource(TLoadRulesEvent Handler) {
@@ -181,6 +186,37 @@ void TPortMetrics::DeleteRule(int Index) {
     Normalize();
 }
 
+TRuleRef TPortMetrics::TakeRule(int Index) const {
+    const int Rule = DecidingRule(Index);
+    if (Rule < 0 || static_cast<size_t>(Rule) >= FRules.size()) return {};
+    return {Rule, FRules[static_cast<size_t>(Rule)]};
+}
+
+int TPortMetrics::FindRule(const TRuleRef& Rule) const {
+    if (Rule.Index < 0) return -1;
+    if (static_cast<size_t>(Rule.Index) < FRules.size() &&
+        FRules[static_cast<size_t>(Rule.Index)] == Rule.Text)
+        return Rule.Index;
+    // Item 0 is the default rule, never a rule that an entry names.
+    for (size_t I = 1; I < FRules.size(); ++I)
+        if (FRules[I] == Rule.Text) return static_cast<int>(I);
+    return -1;
+}
+
+bool TPortMetrics::ReplaceRule(const TRuleRef& Rule, std::string_view Text) {
+    const int Index = FindRule(Rule);
+    if (Index < 1) return false;
+    ReplaceRule(Index, Text);
+    return true;
+}
+
+bool TPortMetrics::DeleteRule(const TRuleRef& Rule) {
+    const int Index = FindRule(Rule);
+    if (Index < 1) return false;
+    DeleteRule(Index);
+    return true;
+}
+
 void TPortMetrics::DeviceChanged(int Kind, std::string_view Name) {
     Refresh();
     if (OnPortChange) OnPortChange(this, Kind, PortIdOf(Name));
@@ -194,10 +230,13 @@ int TPortMetrics::FindMatch(std::string_view Pattern, int After) const {
 }
 
 int TPortMetrics::CountMatches(std::string_view RuleText) const {
-    if (RuleText.size() < 2 || InvalidCharPos(RuleText) != 0) return 0;
-    if (RuleText[0] == '+' || RuleText[0] == '-') RuleText.remove_prefix(1);
+    if (RuleText.size() < 2) return 0;
+    // A stored rule may hold a "\" before a leading digit or blank that is no part of the
+    // pattern as written.
+    const std::string_view Pattern = RulePattern(RuleText);
+    if (InvalidCharPos(Pattern) != 0) return 0;
     int Matches = 0;
-    for (int I = FindMatch(RuleText, -1); I >= 0; I = FindMatch(RuleText, I)) ++Matches;
+    for (int I = FindMatch(Pattern, -1); I >= 0; I = FindMatch(Pattern, I)) ++Matches;
     return Matches;
 }
 

@@ -30,6 +30,14 @@ struct TPortEntry {
     int32_t RuleIndex = -1;  // index in Rules of the deciding rule; -1 for the default
 };
 
+// A rule as it was taken from the list: where it stood and what it said. An edit that
+// follows a dialog or a question acts on this rule, wherever it stands by then, and not on
+// whatever rule an entry's index names after the list was rebuilt.
+struct TRuleRef {
+    int Index = -1;  // -1: no rule
+    std::string Text;
+};
+
 // The port search list: the present ports, the rules, and the ordered port list that the
 // rules make of them.
 class TPortMetrics {
@@ -69,12 +77,24 @@ public:
     std::string GetRules() const;
     std::string SortRulesOnly() const;
     void LoadRules(bool Which);
-    void SaveRules();
+    // Stores what the setting can hold: whole rules, at most MaxShortString bytes. Returns
+    // the rules that did not fit; they leave Rules as well, so that the list shows what was
+    // stored.
+    std::vector<std::string> SaveRules();
     void SetRulesSource(TLoadRulesEvent Handler);
     void Normalize();
     // One item of Rules replaced or deleted, then Normalize. The default rule stays.
     void ReplaceRule(int Index, std::string_view Text);
     void DeleteRule(int Index);
+
+    // The deciding rule of the entry at Index; no rule when it is decided by the default.
+    TRuleRef TakeRule(int Index) const;
+    // Where Rule stands now: at its old index when that still holds its text, else the first
+    // item with its text; -1 when it is gone or no rule.
+    int FindRule(const TRuleRef& Rule) const;
+    // Each returns false, changing nothing, when Rule is gone.
+    bool ReplaceRule(const TRuleRef& Rule, std::string_view Text);
+    bool DeleteRule(const TRuleRef& Rule);
 
     // Refresh, then OnPortChange with the Port ID of Name (a device name such as "COM5").
     void DeviceChanged(int Kind, std::string_view Name);
@@ -87,14 +107,20 @@ public:
     // The rule edits of the Serial Port Search List window, on the entry at Index.
     void IncludePort(int Index);
     void ExcludePort(int Index);
+    // A Port ID rule with Sign ("+" or "-") for the port PortID names.
+    void AddPortRule(std::string_view PortID, char Sign);
     // The entry's Port ID rule goes: a sort rule only loses its sign.
     void ReIncludePort(int Index);
     void ReExcludePort(int Index);
+    // The same on a Port ID rule taken before; false when it is gone or no Port ID rule.
+    bool ReIncludePort(const TRuleRef& Rule);
     void RemovePortRule(int Index);
-    // RuleText is a sign and a pattern.
+    // RuleText is a description rule as DescriptionRule makes it.
     void FilterPortsByDescription(std::string_view RuleText);
     // Replaces the entry's deciding rule; a port decided by the default gets a new rule.
     void EditPortDescriptionRule(int Index, std::string_view RuleText);
+    // The same on a rule taken before; false, changing nothing, when it is gone.
+    bool EditPortDescriptionRule(const TRuleRef& Rule, std::string_view RuleText);
     void RemovePortDescriptionRule(int Index);
     void IncludeAllPortsByDefault();
     void ExcludeAllPortsByDefault();
@@ -106,7 +132,6 @@ public:
 private:
     void AddEntry(const std::string& PortID, TRuleSign Sign, int RuleIndex);
     bool ValidIndex(int Index) const { return Index >= 0 && Index < Count(); }
-    void AddPortRule(int Index, char Sign);
     void SetDefault(const char* Rule);
 
     std::unique_ptr<platform::PortScanner> Scanner;

@@ -23,6 +23,11 @@ size_t DigitRunEnd(std::string_view Text, size_t Pos) {
     return Pos;
 }
 
+// What the parser would take from a description pattern right after the sign.
+bool NeedsLeadingEscape(std::string_view Pattern) {
+    return !Pattern.empty() && (IsDigit(Pattern[0]) || Pattern[0] == ' ');
+}
+
 bool IsDefaultRule(std::string_view Rule) {
     return Rule == "+*" || Rule == "-*";
 }
@@ -96,6 +101,19 @@ std::string PortIdOfNumber(int64_t Number) {
     return "COM" + IntToText(Number);
 }
 
+std::string DescriptionRule(char Sign, std::string_view Pattern) {
+    std::string Rule(1, Sign);
+    if (NeedsLeadingEscape(Pattern)) Rule += '\\';
+    return Rule.append(Pattern);
+}
+
+std::string_view RulePattern(std::string_view Rule) {
+    if (!Rule.empty() && IsSign(Rule[0])) Rule.remove_prefix(1);
+    if (Rule.size() > 1 && Rule[0] == '\\' && NeedsLeadingEscape(Rule.substr(1)))
+        Rule.remove_prefix(1);
+    return Rule;
+}
+
 std::optional<std::string> NormalizeRuleItem(std::string_view Item) {
     size_t Pos = SkipBlanks(Item, 0);
     if (Pos < Item.size() && Item[Pos] == '(') {
@@ -154,15 +172,36 @@ TRuleList ParseRules(std::string_view Text) {
     return Rules;
 }
 
-std::string JoinRules(const TRuleList& Rules) {
-    std::string Result = Rules.empty() ? "+*" : Rules[0];
+TRuleList NormalOrder(const TRuleList& Rules) {
+    TRuleList Result{Rules.empty() ? "+*" : Rules[0]};
     auto AppendWhere = [&](auto Test) {
         for (size_t I = 1; I < Rules.size(); ++I)
-            if (Test(Rules[I])) Result += "," + Rules[I];
+            if (Test(Rules[I])) Result.push_back(Rules[I]);
     };
     AppendWhere([](const std::string& R) { return RuleIsKind(R, rkSort); });
     AppendWhere([](const std::string& R) { return IsPlainPortIdRule(R); });
     AppendWhere([](const std::string& R) { return RuleIsKind(R, rkDescription); });
+    return Result;
+}
+
+std::string JoinRules(const TRuleList& Rules) {
+    std::vector<std::string> NotFitting;
+    return FitRules(Rules, std::string::npos, NotFitting);
+}
+
+std::string FitRules(const TRuleList& Rules, size_t MaxLength,
+                     std::vector<std::string>& NotFitting) {
+    NotFitting.clear();
+    const TRuleList Ordered = NormalOrder(Rules);
+    std::string Result = Ordered[0];
+    for (size_t I = 1; I < Ordered.size(); ++I) {
+        // Once one rule is left out, so are the rest: a later rule stored without an
+        // earlier one could decide ports that the earlier one decided.
+        if (NotFitting.empty() && Ordered[I].size() < MaxLength - Result.size())
+            Result += "," + Ordered[I];
+        else
+            NotFitting.push_back(Ordered[I]);
+    }
     return Result;
 }
 

@@ -17,6 +17,12 @@ enum TRuleSign { rsNone, rsInclude, rsExclude };
 TRuleList ParseRules(std::string_view Text);
 // The rule string in normal order: the default, sort rules, Port ID rules, description rules.
 std::string JoinRules(const TRuleList& Rules);
+// The rules in normal order, item 0 first.
+TRuleList NormalOrder(const TRuleList& Rules);
+// The rule string of whole rules in normal order that fits into MaxLength bytes, cut after
+// the last rule that fits; NotFitting gets the rules left out, in order.
+std::string FitRules(const TRuleList& Rules, size_t MaxLength,
+                     std::vector<std::string>& NotFitting);
 // "(n)" for every sort rule in list order, signs dropped, joined by ",".
 std::string SortRulesOnly(const TRuleList& Rules);
 
@@ -28,6 +34,14 @@ TRuleSign RuleSign(std::string_view Rule);
 int64_t RuleNumber(std::string_view Rule);
 // "COM" followed by Number in decimal.
 std::string PortIdOfNumber(int64_t Number);
+
+// The rule that holds a description pattern after Sign ("+" or "-"). A pattern that begins
+// with a digit or a blank gets a "\" before it: the parser would read "+2*" as the Port ID
+// rule "+2" and drop the blank of "+ x".
+std::string DescriptionRule(char Sign, std::string_view Pattern);
+// The pattern of a description rule as it was written: the text after the sign, without
+// the "\" that DescriptionRule put before a leading digit or blank.
+std::string_view RulePattern(std::string_view Rule);
 
 // One item of a rule string in normal form, or nothing when the item is invalid.
 std::optional<std::string> NormalizeRuleItem(std::string_view Item);

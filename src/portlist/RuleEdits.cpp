@@ -6,28 +6,26 @@
 // The edits of the Serial Port Search List window. Each changes only the rules; the
 // window refreshes the list afterwards.
 
-void TPortMetrics::AddPortRule(int Index, char Sign) {
-    if (!ValidIndex(Index)) return;
-    int64_t Number = TextToInt(PortText(Index, pfPortID));
-    SetRules(GetRules() + "," + Sign + IntToText(Number));
+void TPortMetrics::AddPortRule(std::string_view PortID, char Sign) {
+    SetRules(GetRules() + "," + Sign + IntToText(TextToInt(PortID)));
 }
 
 void TPortMetrics::IncludePort(int Index) {
-    AddPortRule(Index, '+');
+    if (ValidIndex(Index)) AddPortRule(PortText(Index, pfPortID), '+');
 }
 
 void TPortMetrics::ExcludePort(int Index) {
-    AddPortRule(Index, '-');
+    if (ValidIndex(Index)) AddPortRule(PortText(Index, pfPortID), '-');
 }
 
 void TPortMetrics::ReIncludePort(int Index) {
-    int Rule = DecidingRule(Index);
-    if (!RuleIs(Rule, rkPortID)) return;
-    const std::string& Text = FRules[static_cast<size_t>(Rule)];
-    if (Text[0] == '(')
-        ReplaceRule(Rule, "(" + Text.substr(2));
-    else
-        DeleteRule(Rule);
+    ReIncludePort(TakeRule(Index));
+}
+
+bool TPortMetrics::ReIncludePort(const TRuleRef& Rule) {
+    if (!RuleIsKind(Rule.Text, rkPortID)) return false;
+    if (Rule.Text[0] == '(') return ReplaceRule(Rule, "(" + Rule.Text.substr(2));
+    return DeleteRule(Rule);
 }
 
 void TPortMetrics::ReExcludePort(int Index) {
@@ -35,7 +33,7 @@ void TPortMetrics::ReExcludePort(int Index) {
 }
 
 void TPortMetrics::RemovePortRule(int Index) {
-    DeleteRule(DecidingRule(Index));
+    DeleteRule(TakeRule(Index));
 }
 
 void TPortMetrics::FilterPortsByDescription(std::string_view RuleText) {
@@ -43,15 +41,17 @@ void TPortMetrics::FilterPortsByDescription(std::string_view RuleText) {
 }
 
 void TPortMetrics::EditPortDescriptionRule(int Index, std::string_view RuleText) {
-    int Rule = DecidingRule(Index);
-    if (Rule < 0)
-        FilterPortsByDescription(RuleText);
-    else
-        ReplaceRule(Rule, RuleText);
+    EditPortDescriptionRule(TakeRule(Index), RuleText);
+}
+
+bool TPortMetrics::EditPortDescriptionRule(const TRuleRef& Rule, std::string_view RuleText) {
+    if (Rule.Index >= 0) return ReplaceRule(Rule, RuleText);
+    FilterPortsByDescription(RuleText);
+    return true;
 }
 
 void TPortMetrics::RemovePortDescriptionRule(int Index) {
-    DeleteRule(DecidingRule(Index));
+    DeleteRule(TakeRule(Index));
 }
 
 void TPortMetrics::SetDefault(const char* Rule) {

@@ -26,7 +26,8 @@ bool TRuleHistory::Redo() {
     return true;
 }
 
-void TRuleHistory::AcceptRules() {
-    Metrics.SaveRules();
+std::vector<std::string> TRuleHistory::AcceptRules() {
+    std::vector<std::string> NotStored = Metrics.SaveRules();
     RulesModified = false;
+    return NotStored;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 class TPortMetrics;
 
@@ -18,8 +19,9 @@ public:
     // Each returns false when there was nothing to do; otherwise the caller refills its list.
     bool Undo();
     bool Redo();
-    // SaveRules, and nothing is modified any more.
-    void AcceptRules();
+    // SaveRules, and nothing is modified any more. Returns the rules that did not fit into
+    // the stored rule string.
+    std::vector<std::string> AcceptRules();
 
 private:
     TPortMetrics& Metrics;

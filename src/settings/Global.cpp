@@ -75,6 +75,9 @@ const TSettingsTable DefaultSettings = {
     Bool("WaitBusyPort", true),
     Int("WaitBusyPortDelay", 10),
     Bool("BlinkEnable", true),
+    Str("LogFolder", ""),
+    Str("LogFormat", "Text"),
+    Str("HexDumpPos", "0000,0000,0000"),
     Str("EnterKeySends", "CR"),
     Bool("IgnoreLfAfterCr", false),
 };

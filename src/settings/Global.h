@@ -18,7 +18,7 @@ struct TSettingRecord {
 };
 
 constexpr size_t MaxShortString = 255;
-constexpr int SettingsCount = 40;
+constexpr int SettingsCount = 43;
 
 // Fixed indexes of the settings table.
 enum TSettingIndex : int {
@@ -60,6 +60,9 @@ enum TSettingIndex : int {
     siWaitBusyPort,
     siWaitBusyPortDelay,
     siBlinkEnable,
+    siLogFolder,   // the folder of the last log or saved text
+    siLogFormat,   // "Text" or "Raw"
+    siHexDumpPos,  // placement of the hex dump window, as PortListPos
     siEnterKeySends,    // "CR", "LF" or "CR LF"
     siIgnoreLfAfterCr,  // an LF directly after a CR starts no new line
 };

@@ -2,6 +2,7 @@
 #include "settings/Prefs.h"
 #include "ui/CompactStyle.h"
 #include "ui/FormLayout.h"
+#include "ui/PlainTextEdit.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -131,6 +132,7 @@ void TPreferencesForm::CreateAppearancePage() {
     DebugWidthLabel =
         MakeLabel(G, "DebugWidthLabel", "Page width (characters):", LabelLeft, Top + 4, LabelWidth);
     DebugWidth = PlaceSetting(new QLineEdit(G), "DebugWidth", FieldLeft, Top, 60, 21);
+    ui::RefuseControlCharacters(DebugWidth);
     DebugWidthLabel->setBuddy(DebugWidth);
     Top += 28;
     Label26 = MakeLabel(G, "Label26", "Max buffer size (lines):", LabelLeft, Top + 4, LabelWidth);

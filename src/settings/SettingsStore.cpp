@@ -1,11 +1,63 @@
 #include "settings/SettingsStore.h"
 
+#include <utility>
+
 #include "settings/Global.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+// While the stored key is set aside: the values in force after ReadSettings.
+bool SetAside = false;
+TSettingsTable ReadValues;
+std::string PendingProblem;
+
+bool SameValue(const TSettingRecord& A, const TSettingRecord& B) {
+    return A.StrValue == B.StrValue && A.IntValue == B.IntValue && A.BoolValue == B.BoolValue;
+}
+
+// The positions change at every exit; they alone are not worth a copy beside the file.
+bool OnlyPositionsChanged() {
+    for (int I = 0; I < SettingsCount; ++I)
+        if (I != siDebugPos && I != siPortListPos && !SameValue(Settings[I], ReadValues[I]))
+            return false;
+    return true;
+}
+
+// Where and why, for a store that can say: " to /path/1.0.reg: Permission denied".
+std::string Details(const platform::RegistryStore& Store) {
+    if (Store.LastError().empty()) return {};
+    std::string Text;
+    if (!Store.Location().empty()) Text += " to " + Store.Location();
+    return Text + ": " + Store.LastError();
+}
+
+}  // namespace
 
 std::string SettingsKey() { return SettingsKeyPath.substr(1) + SettingsKeyName; }
 
 void ReadSettings(platform::RegistryStore& Store) {
-    if (!Store.OpenKey(false)) return;
+    SetAside = false;
+    PendingProblem.clear();
+    if (!Store.OpenKey(false)) {
+        const std::string Reason = Store.LastError();
+        if (Reason.empty()) {
+            ReadValues = Settings;
+            return;
+        }
+        const std::string Original = Store.Location();
+        const std::string Copy = Store.SetAside();
+        SetAside = true;
+        const bool CopyRead = !Copy.empty() && Store.OpenKey(false);
+        PendingProblem = "The settings file " + Original + " cannot be read: " + Reason +
+                         ".\r\nThe terminal leaves it as it is and runs with " +
+                         (CopyRead ? "the settings saved in " + Copy : "the default settings") +
+                         (Copy.empty() ? "." : "; settings you change are saved to " + Copy + ".");
+        if (!CopyRead) {
+            ReadValues = Settings;
+            return;
+        }
+    }
     for (TSettingRecord& Entry : Settings) {
         switch (Entry.Kind) {
             case skString:
@@ -21,6 +73,7 @@ void ReadSettings(platform::RegistryStore& Store) {
         }
     }
     Store.CloseKey();
+    ReadValues = Settings;
 }
 
 void ReadSettings() {
@@ -30,26 +83,51 @@ void ReadSettings() {
 
 void WriteSettings(platform::RegistryStore& Store) {
     if (!SettingsChanged) return;
-    if (!Store.OpenKey(true)) throw ERegistryError("Failed to create key " + SettingsKey());
+    if (SetAside) {
+        if (OnlyPositionsChanged()) {
+            SettingsChanged = false;
+            return;
+        }
+        Store.SetAside();
+    }
+    if (!Store.OpenKey(true)) {
+        // A file that cannot be read is not written over: the save fails, saying why.
+        const std::string Why = Details(Store);
+        throw ERegistryError(
+            (Why.empty() ? "Failed to create key " : "Failed to save the settings of ") +
+            SettingsKey() + Why);
+    }
     for (const TSettingRecord& Entry : Settings) {
         bool Ok = false;
         switch (Entry.Kind) {
-            case skString: Ok = Store.WriteString(Entry.Name, Entry.StrValue); break;
+            case skString:
+                Ok = Store.WriteString(Entry.Name, Entry.StrValue);
+                break;
             case skInteger:
                 Ok = Store.WriteDword(Entry.Name, static_cast<uint32_t>(Entry.IntValue));
                 break;
-            case skBoolean: Ok = Store.WriteDword(Entry.Name, Entry.BoolValue ? 1 : 0); break;
+            case skBoolean:
+                Ok = Store.WriteDword(Entry.Name, Entry.BoolValue ? 1 : 0);
+                break;
         }
         if (!Ok) {
             Store.CloseKey();
             throw ERegistryError("Failed to set data for '" + Entry.Name + "'");
         }
     }
-    if (!Store.CloseKey()) throw ERegistryError("Failed to save the settings of " + SettingsKey());
+    if (!Store.CloseKey())
+        throw ERegistryError("Failed to save the settings of " + SettingsKey() + Details(Store));
     SettingsChanged = false;
 }
 
 void WriteSettings() {
     auto Store = platform::MakeUserRegistryStore(SettingsKey());
     WriteSettings(*Store);
+}
+
+void ReportSettingsProblem() {
+    if (PendingProblem.empty()) return;
+    const std::string Text = std::exchange(PendingProblem, {});
+    ui::MessageBeep(ui::MbIconHand);
+    ui::ShowMessageBox(ui::TBoxKind::Error, Text);
 }

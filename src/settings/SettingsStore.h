@@ -14,10 +14,16 @@ public:
 std::string SettingsKey();
 
 // Fills Settings from the store; a missing key or value keeps the current value, a value
-// of the wrong type is skipped.
+// of the wrong type is skipped. A key that exists but cannot be read is set aside: it is
+// left as it is, the copy beside it (if any) is read instead, and ReportSettingsProblem
+// then says so.
 void ReadSettings(platform::RegistryStore& Store);
 void ReadSettings();
 // When SettingsChanged is set, writes all entries and clears it. Throws ERegistryError
 // ("Failed to set data for 'Name'") and leaves SettingsChanged set when a write fails.
+// While the key is set aside, writes go to its copy, and only when more than the window
+// positions changed.
 void WriteSettings(platform::RegistryStore& Store);
 void WriteSettings();
+// Shows, once, the box that says why the stored settings could not be read.
+void ReportSettingsProblem();

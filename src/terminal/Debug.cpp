@@ -180,6 +180,7 @@ void TDebugForm::CreateControls() {
     connect(ClearButton, &QPushButton::clicked, this, [this] { ClearButtonClick(); });
     connect(PauseResumeButton, &QPushButton::clicked, this, [this] { PauseResumeButtonClick(); });
     connect(PreferencesButton, &QPushButton::clicked, this, [this] { PreferencesButtonClick(); });
+    CreateReceiverMenu();
 }
 
 void TDebugForm::SetBoxChecked(QCheckBox* Box, bool Checked) {

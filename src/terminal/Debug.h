@@ -15,13 +15,17 @@
 #include <string>
 
 #include "terminal/EventThread.h"
+#include "terminal/RxLog.h"
 #include "terminal/RxPane.h"
 #include "terminal/RxScreen.h"
 #include "terminal/SplitterBar.h"
 #include "terminal/StatusLight.h"
 
+class QAction;
 class QClipboard;
 class QKeyEvent;
+class QMenu;
+class THexDumpForm;
 
 // A drop-down list that tells when its list is about to open.
 class TDropDownList : public QComboBox {
@@ -207,6 +211,36 @@ public:
     void ReceiverMouseMove(int X, int Y, Qt::MouseButtons Buttons);
     void FormKeyUp(int Key, Qt::KeyboardModifiers Shift);
     void TransmitterEnter();
+
+    // Keeping what the board said: the receive pane's menu, the log and the hex dump.
+    QMenu* ReceiverMenu = nullptr;
+    QAction* CopyAction = nullptr;
+    QAction* CopyAllAction = nullptr;
+    QAction* SaveTextAction = nullptr;
+    QAction* LogAction = nullptr;
+    QAction* HexDumpAction = nullptr;
+    QAction* ClearAction = nullptr;
+    // Every byte the pane is given goes to the log while one is open.
+    TRxLog RxLog;
+    // The log file as the user chose it.
+    std::string LogPath;
+    THexDumpForm* HexDumpForm = nullptr;
+    void CreateReceiverMenu();
+    void UpdateReceiverMenu();
+    void ShowReceiverMenu(QPoint Global);
+    // The selection to the clipboard, collapsed to its start, as Ctrl+C does.
+    void CopySelection();
+    void CopyAll();
+    void SaveReceivedText();
+    void LogToFileClick();
+    void StartLogging();
+    void StopLogging();
+    void LogFailed();
+    // A line in a text log about the port: "COM20 " + What.
+    void LogPortEvent(const std::string& What);
+    void ShowHexDump();
+    // At close: the log is flushed and closed, the hex dump's place kept.
+    void StopKeeping();
 
 protected:
     // The window's view of every key before its focused control gets it, and of the

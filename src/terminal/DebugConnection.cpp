@@ -46,6 +46,7 @@ void TDebugForm::DComPortChange() {
             } catch (const EPortRemoved&) {
             }
             IndicatorTimer->stop();
+            LogPortEvent(SerialPort.Removed() ? "removed" : "closed");
             SerialPort.Close(false);
             OpenPort();
             AutoDisabled = false;
@@ -81,6 +82,7 @@ void TDebugForm::OpenPort() {
     }
     if (SerialPort.IsOpen()) {
         SetStatusCaption(" - (" + SerialPort.PortName() + ")");
+        LogPortEvent("opened at " + Text(DBaudRate) + " baud");
         SetBoxChecked(DTRBox, false);
         SetBoxChecked(RTSBox, false);
         DTRBox->setEnabled(true);
@@ -116,7 +118,10 @@ void TDebugForm::DisablePort() {
     EnableDisableButton->setFocus();
     SetXableCaption(true);
     BlinkTimer->start();
-    if (WasOpen) SerialPort.Close(false);
+    if (WasOpen) {
+        LogPortEvent("disabled");
+        SerialPort.Close(false);
+    }
 }
 
 void TDebugForm::EnableDisableButtonClick() {
@@ -267,6 +272,7 @@ void TDebugForm::DeliverChunk() {
 }
 
 void TDebugForm::LogReceived(const uint8_t* Data, int Count) {
+    RxLog.Append(Data, Count);
     try {
         RxScreen.LogRxBytes(Data, Count, PauseState == 0);
     } catch (const ERxNoMemory& E) {

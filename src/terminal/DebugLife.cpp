@@ -106,6 +106,9 @@ void TDebugForm::ResetTerminal() {
 }
 
 void TDebugForm::FormClose() {
+    // As its own close box does: the focused edit is stored before the settings are written
+    // (and before the receive memory the preview draws from is released).
+    if (PreferencesForm) PreferencesForm->close();
     PauseTimer->stop();
     BlinkTimer->stop();
     IndicatorTimer->stop();
@@ -115,6 +118,7 @@ void TDebugForm::FormClose() {
         // The thread was told to stop and ends by itself.
     }
     CloseSerialPort();
+    StopKeeping();
     FreeReceiveMemory();
     SaveDebugPos(true);
     if (PortListForm) SaveWindowPlacement(PortListForm, siPortListPos);
@@ -124,7 +128,6 @@ void TDebugForm::FormClose() {
         ui::MessageBeep(ui::MbIconHand);
         ui::ShowMessageBox(ui::TBoxKind::Error, E.what());
     }
-    if (PreferencesForm) PreferencesForm->close();
     QApplication::quit();
 }
 

@@ -87,6 +87,11 @@ bool TDebugForm::eventFilter(QObject* Watched, QEvent* Event) {
         if (!Key->isAutoRepeat()) FormKeyUp(Key->key(), Key->modifiers());
         return false;
     }
+    // The Menu key opens the receive pane's menu, except in the transmit pane, which has its own.
+    if (Key->key() == Qt::Key_Menu && Target != Transmitter) {
+        ShowReceiverMenu(Receiver->mapToGlobal(QPoint(RowHeight, RowHeight)));
+        return true;
+    }
     if (FormKeyDown(Key)) return true;
     if (Target == Transmitter) {
         if (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter)

@@ -1,5 +1,6 @@
 #include "terminal/RxPane.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QMouseEvent>
@@ -120,6 +121,10 @@ void TRxPane::paintEvent(QPaintEvent*) {
 }
 
 void TRxPane::mousePressEvent(QMouseEvent* Event) {
+    if (Event->button() == Qt::RightButton) {
+        if (OnRightDown) OnRightDown();
+        return;
+    }
     if (OnMouseDown) OnMouseDown(Event->position().toPoint());
 }
 
@@ -132,6 +137,10 @@ void TRxPane::wheelEvent(QWheelEvent* Event) {
         OnWheel(Event);
     else
         QWidget::wheelEvent(Event);
+}
+
+void TRxPane::contextMenuEvent(QContextMenuEvent* Event) {
+    if (OnContextMenu) OnContextMenu(Event->globalPos());
 }
 
 void TRxPane::changeEvent(QEvent* Event) {

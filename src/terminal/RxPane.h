@@ -54,12 +54,16 @@ public:
     std::function<void(QPoint Pos)> OnMouseDown;
     std::function<void(QPoint Pos, Qt::MouseButtons Buttons)> OnMouseMove;
     std::function<void(QWheelEvent* Event)> OnWheel;
+    // A right press, which leaves the selection alone, and the menu it asks for.
+    std::function<void()> OnRightDown;
+    std::function<void(QPoint Global)> OnContextMenu;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
     void changeEvent(QEvent* Event) override;
 
 private:

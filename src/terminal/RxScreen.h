@@ -39,6 +39,8 @@ public:
     TRxBlock* WriteBlock() const { return RxStream.WriteBlock(); }
     TRxBlock* BlockOf(int Pos) const { return RxStream.BlockOf(Pos); }
     int64_t DroppedBytes() const { return RxStream.DroppedBytes(); }
+    int64_t DroppedSinceClear() const { return RxStream.DroppedSinceClear(); }
+    uint32_t ClearCount() const { return RxStream.ClearCount(); }
     TRxBlock* NewRxBlock() { return RxStream.NewRxBlock(); }
     void FreeLastRxBlock() { RxStream.FreeLastRxBlock(); }
     // Logs Count bytes, split where a block fills up; with Interpret, each piece is then

@@ -32,8 +32,10 @@ void AppendTrimmed(std::string& Text, std::string_view Line, int From, int Count
 }  // namespace
 
 std::string RxSelectionText(const TRxScreen& Screen) {
-    const TRxPoint& Start = Screen.SelStart;
-    const TRxPoint& End = Screen.SelEnd;
+    return RxRangeText(Screen, Screen.SelStart, Screen.SelEnd);
+}
+
+std::string RxRangeText(const TRxScreen& Screen, TRxPoint Start, TRxPoint End) {
     std::string Text;
     if (Start == End || Start.Row < 0) return Text;
     if (Start.Row == End.Row) {
@@ -48,5 +50,13 @@ std::string RxSelectionText(const TRxScreen& Screen) {
         Text += "\r\n";
     }
     AppendTrimmed(Text, Screen.RowText(End.Row), 0, End.Column);
+    return Text;
+}
+
+std::string RxAllText(const TRxScreen& Screen) {
+    std::string Text = RxRangeText(Screen, {0, 0}, {RxLineLength, Screen.LineCount() - 1});
+    // The blank rows below the text are the pane's, not the board's.
+    while (Text.ends_with("\r\n")) Text.resize(Text.size() - 2);
+    if (!Text.empty()) Text += "\r\n";
     return Text;
 }

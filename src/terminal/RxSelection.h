@@ -22,3 +22,8 @@ std::optional<TRxSpan> RxHighlight(const TRxScreen& Screen, int Row);
 // The selection as the user copies it: every row trimmed of its trailing characters up to 32
 // and ended by CR LF, except the last row of a selection that spans several.
 std::string RxSelectionText(const TRxScreen& Screen);
+// The same for any range of cells.
+std::string RxRangeText(const TRxScreen& Screen, TRxPoint Start, TRxPoint End);
+// Every line of the store as a selection of all of it copies them, without the blank rows
+// at the end, each line ended by CR LF.
+std::string RxAllText(const TRxScreen& Screen);

@@ -91,4 +91,6 @@ std::span<const uint8_t> TRxStream::Append(const uint8_t* Data, int Count) {
 void TRxStream::Clear() {
     StreamPos_ = 0;
     BlockCount_ = 0;
+    DroppedAtClear_ = DroppedBytes_;
+    ++ClearCount_;
 }

@@ -45,6 +45,9 @@ public:
     // Bytes by which positions have dropped through reuse of the oldest block, in all; a
     // position taken earlier is still valid after subtracting the growth of this count.
     int64_t DroppedBytes() const { return DroppedBytes_; }
+    // The part of DroppedBytes since the last clear, and the clears so far.
+    int64_t DroppedSinceClear() const { return DroppedBytes_ - DroppedAtClear_; }
+    uint32_t ClearCount() const { return ClearCount_; }
 
     // Obtains the block for the byte at StreamPos when it needs one
     // (StreamPos / 2048 >= BlockCount) and makes it WriteBlock; returns WriteBlock.
@@ -71,5 +74,7 @@ private:
     int ChainLength_ = 0;
     int StreamPos_ = 0;
     int64_t DroppedBytes_ = 0;
+    int64_t DroppedAtClear_ = 0;
+    uint32_t ClearCount_ = 0;
     TBlockAllocator Allocator_ = nullptr;
 };

@@ -28,7 +28,13 @@ class PortDescTest : public QObject {
     void TypeText(const QString& Text) {
         D->DescriptionEdit->selectAll();
         QTest::keyClick(D->DescriptionEdit, Qt::Key_Backspace);
-        QTest::keyClicks(D->DescriptionEdit, Text);
+        // The test keyboard types ASCII only; other characters arrive as a paste would.
+        bool Ascii = true;
+        for (QChar C : Text) Ascii = Ascii && C.unicode() < 128;
+        if (Ascii)
+            QTest::keyClicks(D->DescriptionEdit, Text);
+        else
+            D->DescriptionEdit->insert(Text);
     }
     QString Purpose() const { return D->PurposeLabel->text(); }
 
@@ -136,13 +142,20 @@ private slots:
             {"abc\\",
              "Invalid Description at character# 4.\r\n\r\nBackslash characters  ( \\ )  must be "
              "escaped  ( \\\\ )  in the Description."},
+            // Characters are counted, not the bytes that hold them.
+            {"\u00fc,\u00df*",
+             "Invalid Description at character# 2.\r\n\r\nComma characters  ( , )  must be "
+             "\"escaped\"  ( \\, )  in the Description."},
+            {"\u00fc\u00df\u20ac\\x",
+             "Invalid Description at character# 4.\r\n\r\nBackslash characters  ( \\ )  must be "
+             "escaped  ( \\\\ )  in the Description."},
         };
         for (const TCase& C : Cases) {
             T.Boxes.clear();
             T.Beeps.clear();
             bool StayedOpen = false;
             Run(-1, "x", [&] {
-                TypeText(C.Text);
+                TypeText(QString::fromUtf8(C.Text));
                 D->OkayButton->click();
                 StayedOpen = D->isVisible();
             });
@@ -150,6 +163,71 @@ private slots:
             QCOMPARE(T.Boxes, std::vector<std::string>{C.Message});
             QCOMPARE(T.Beeps, std::vector<unsigned>{ui::MbIconHand});
         }
+    }
+
+    // A pattern that begins with a digit or a blank stays the description rule the dialog
+    // counted: no Port ID rule, no row for an absent port, and it edits as it was typed.
+    void patternsBeginningWithADigitOrBlankStayDescriptionRules() {
+        Start();
+        T.Present.push_back("2nd Board (COM3)");
+        T.Present.push_back(" BTX Dongle (COM2)");
+        T.F->RefreshGrid(true);
+        struct TCase {
+            const char* Typed;
+            const char* Stored;
+            const char* Matched;  // the port it decides
+        } const Cases[] = {
+            {"2*", "-\\2*", "COM3"},
+            {" BT*", "-\\ BT*", "COM2"},
+        };
+        for (const TCase& C : Cases) {
+            PortMetrics->SetRules(Defaults);
+            T.F->RefreshGrid(true);
+            const int Rows = T.F->CustomPortList->RowCount();
+            int Count = -1;
+            WhileOpen([&] {
+                TypeText(C.Typed);
+                Count = D->MatchCount;
+                D->OkayButton->click();
+            });
+            T.Choose("COM7", T.F->FilterPortsByDescriptionItem);
+            QCOMPARE(Count, 1);
+            QCOMPARE(T.Rules(), std::string(Defaults) + "," + C.Stored);
+            QCOMPARE(T.F->CustomPortList->RowCount(), Rows);
+            std::string Hint;
+            T.F->CustomPortListCanHint(T.RowOf(C.Matched) - 1, Hint);
+            QCOMPARE(Hint, std::string("Excluded by Port Description rule"));
+            QString Shown;
+            WhileOpen([&] { Shown = D->DescriptionEdit->text(); });
+            T.Choose(C.Matched, T.F->EditPortDescriptionRuleItem);
+            QCOMPARE(Shown, QString(C.Typed));
+            T.Answers = {ui::TBoxAnswer::No};
+            T.Choose(C.Matched, T.F->RemovePortDescriptionRuleItem);
+            QVERIFY(QString::fromStdString(T.Boxes.back())
+                        .endsWith("not currently affecting any other ports.)"));
+        }
+    }
+
+    // The proposal for an adapter named by the kernel keeps matching it under its next name.
+    void proposalFollowsTheAdapterToItsNextKernelName() {
+        Start();
+        T.Present.push_back("FT232R USB UART (ttyUSB0) (COM5)");
+        T.F->RefreshGrid(true);
+        QString Proposed;
+        WhileOpen([&] {
+            Proposed = D->DescriptionEdit->text();
+            D->OkayButton->click();
+        });
+        T.Choose("COM5", T.F->FilterPortsByDescriptionItem);
+        QCOMPARE(Proposed, QString("FT232R USB UART (ttyUSB*)"));
+        QCOMPARE(T.Rules(), std::string(Defaults) + ",-FT232R USB UART (ttyUSB*)");
+        T.Present.pop_back();
+        T.F->DeviceChange(1, "COM5");
+        T.Present.push_back("FT232R USB UART (ttyUSB1) (COM5)");
+        T.F->DeviceChange(0, "COM5");
+        QCOMPARE(T.F->CustomPortList->Cell(1, T.RowOf("COM5")),
+                 QString("FT232R USB UART (ttyUSB1)"));
+        QVERIFY(PortMetrics->PortFlag(T.RowOf("COM5") - 1, pqExcluded));
     }
 
     void patternWithoutMatchesAsksAndNoReturnsToTheDialog() {

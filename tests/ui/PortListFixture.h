@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "App.h"
 #include "FakeScanner.h"
@@ -38,6 +39,7 @@ public:
     bool ScanFails = false;
     std::vector<std::string> Boxes;
     std::deque<ui::TBoxAnswer> Answers;  // given in turn; No once they run out
+    std::function<void()> DuringBox;     // runs once, while the next box is up
     std::vector<unsigned> Beeps;
     QTemporaryDir Config;
 
@@ -55,6 +57,7 @@ public:
                 ui::SetMessageBoxHandler(
                     [this](ui::TBoxKind, const std::string&, const std::string& T) {
                         Boxes.push_back(T);
+                        if (DuringBox) std::exchange(DuringBox, nullptr)();
                         if (Answers.empty()) return ui::TBoxAnswer::No;
                         const ui::TBoxAnswer A = Answers.front();
                         Answers.pop_front();
@@ -71,6 +74,7 @@ public:
         Boxes.clear();
         Answers.clear();
         Beeps.clear();
+        DuringBox = nullptr;
     }
     void Stop() {
         if (!F) return;
@@ -81,9 +85,10 @@ public:
         ScanFails = false;
     }
 
-    // The widget of the grid that holds Row, and the middle of a cell in its coordinates.
+    // The widget of the grid where the mouse's events for Row arrive, and the middle of a
+    // cell in its coordinates.
     QWidget* RowWidget(int Row) const {
-        return Row == 0 ? static_cast<QWidget*>(F->CustomPortList->horizontalHeader())
+        return Row == 0 ? F->CustomPortList->horizontalHeader()->viewport()
                         : F->CustomPortList->viewport();
     }
     QPoint CellPoint(int Col, int Row) const {

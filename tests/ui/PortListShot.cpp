@@ -84,6 +84,26 @@ int main(int argc, char** argv) {
     Save(PortListForm, PortListForm->PortsListPopup->frameGeometry(), Out + "/portlist-menu.png");
     PortListForm->PortsListPopup->hide();
 
+    // A manual entry with a very long path: the window stays on the screen, the
+    // description elided, its hint holding it whole.
+    std::string Path = "/dev/serial/by-id/";
+    while (Path.size() < 239) Path += "usb-Vendor_Adapter_0123456789-if00-port0_";
+    Path.resize(239);
+    Present.push_back(Path + " (COM20)");
+    PortListForm->RefreshGrid(true);
+    Settle();
+    int LongRow = 1;
+    while (LongRow < Grid->RowCount() - 1 && Grid->Cell(0, LongRow) != "COM20") ++LongRow;
+    PortListForm->HintWindow->TrackMouse(LongRow - 1, 60, Grid->CellRect(1, LongRow).center().y());
+    PortListForm->HintWindow->ShowHint();
+    Settle();
+    Save(PortListForm, PortListForm->HintWindow->frameGeometry(), Out + "/portlist-long.png");
+    PortListForm->HintWindow->CancelHint(true);
+    Present.pop_back();
+    PortListForm->RefreshGrid(true);
+
+    PortListForm->PressedRow = 4;
+    PortListForm->CustomPortListContextPopup();
     PortListForm->PressedRow = 0;
     PortListForm->MenuRow = 4;
     QTimer::singleShot(300, [&] {

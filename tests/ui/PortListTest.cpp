@@ -109,6 +109,100 @@ private slots:
         QCOMPARE(T.F->CustomPortList->RowCount(), 5);
     }
 
+    // Each item acts on the port and the rule it was chosen for, although a device change
+    // rebuilt the list while the menu, the dialog or the question was up: afterwards row 2
+    // holds the absent COM22, whose rule "-22" an index looked up again would hit.
+    void editsAfterADeviceChangeActOnTheRuleTakenBefore() {
+        enum TWhen { InMenu, InDialog, InQuestion };
+        struct TCase {
+            const char* PortID;
+            QAction* TPortListForm::*Item;
+            TWhen When;
+            const char* Typed;  // in the dialog; nullptr keeps its text
+            const char* After;
+        };
+        const TCase Cases[] = {
+            {"COM4", &TPortListForm::EditPortDescriptionRuleItem, InDialog, "*serial over*",
+             "+*,-22,-*serial over*"},
+            {"COM4", &TPortListForm::RemovePortDescriptionRuleItem, InQuestion, nullptr, "+*,-22"},
+            {"COM7", &TPortListForm::FilterPortsByDescriptionItem, InDialog, nullptr,
+             "+*,-22,-*Bluetooth*,-USB Serial Port"},
+            {"COM4", &TPortListForm::IncludePortItem, InMenu, nullptr, "+*,-22,+4,-*Bluetooth*"},
+            {"COM1", &TPortListForm::ExcludePortItem, InMenu, nullptr, "+*,-22,-1,-*Bluetooth*"},
+            {"COM22", &TPortListForm::RemovePortRuleItem, InMenu, nullptr, "+*,-*Bluetooth*"},
+        };
+        const char* Before = "+*,-22,-*Bluetooth*";
+        const std::vector<std::string> All{"Communications Port (COM1)",
+                                           "Standard Serial over Bluetooth link (COM4)",
+                                           "USB Serial Port (COM7)"};
+        T.Present = All;
+        T.Start(Before);
+        TPortDescForm* D = T.F->PortDescForm;
+        auto Unplug = [this] {
+            T.Present = {"Standard Serial over Bluetooth link (COM4)"};
+            T.F->DeviceChange(1, "COM1");
+            T.F->DeviceChange(1, "COM7");
+            QCOMPARE(T.GridPortIDs(), (std::vector<std::string>{"COM4", "COM22"}));
+        };
+        for (const TCase& C : Cases) {
+            T.Present = All;
+            PortMetrics->SetRules(Before);
+            T.F->RefreshGrid(true);
+            T.F->History.UndoRules.clear();
+            T.Reset();
+            QAction* Item = T.F->*C.Item;
+            if (C.When == InDialog)
+                T.WhenShown(D, [&] {
+                    Unplug();
+                    if (C.Typed) {
+                        D->DescriptionEdit->selectAll();
+                        QTest::keyClicks(D->DescriptionEdit, C.Typed);
+                    }
+                    T.Answers = {ui::TBoxAnswer::Yes};  // should it match nothing now
+                    D->OkayButton->click();
+                });
+            if (C.When == InQuestion) {
+                T.DuringBox = Unplug;
+                T.Answers = {ui::TBoxAnswer::Yes};
+            }
+            T.RightClick(T.RowOf(C.PortID), [&](QMenu* Menu) {
+                if (C.When == InMenu) Unplug();
+                QVERIFY2(Item->isVisible(), qPrintable(Item->text()));
+                Menu->setActiveAction(Item);
+                QTest::keyClick(Menu, Qt::Key_Return);
+            });
+            QCOMPARE(QString::fromStdString(T.Rules()), QString(C.After));
+            QCOMPARE(T.F->History.UndoRules, std::string(Before));
+        }
+    }
+
+    // A rule that went away before the dialog's OK or the question's Yes is not replaced by
+    // another: the user is told, and nothing changes.
+    void aRuleGoneMeanwhileIsReportedAndNothingChanges() {
+        StartMixed();
+        const std::string Gone =
+            "The rule \"-*Bluetooth*\" no longer exists, so nothing was changed.";
+        T.WhenShown(T.F->PortDescForm, [this] {
+            PortMetrics->SetRules("+*,-5");
+            T.F->PortDescForm->OkayButton->click();
+        });
+        T.Choose("COM4", T.F->EditPortDescriptionRuleItem);
+        QCOMPARE(T.Boxes, std::vector<std::string>{Gone});
+        QCOMPARE(T.Rules(), std::string("+*,-5"));
+        QVERIFY(T.F->History.UndoRules.empty());
+
+        PortMetrics->SetRules(Rules);
+        T.F->RefreshGrid(true);
+        T.Reset();
+        T.DuringBox = [] { PortMetrics->SetRules("+*,-5"); };
+        T.Answers = {ui::TBoxAnswer::Yes};
+        T.Choose("COM4", T.F->RemovePortDescriptionRuleItem);
+        QCOMPARE(T.Boxes.size(), size_t(2));
+        QCOMPARE(T.Boxes[1], Gone);
+        QCOMPARE(T.Rules(), std::string("+*,-5"));
+        QVERIFY(T.F->History.UndoRules.empty());
+    }
+
     void undoAndRedoFromTheMenu() {
         StartMixed();
         T.Choose("COM1", T.F->ExcludePortItem);
@@ -219,6 +313,35 @@ private slots:
         QVERIFY(!T.F->History.RulesModified);
     }
 
+    // Rules beyond what the setting holds are named at Accept and not stored; what is
+    // stored is whole rules.
+    void acceptNamesTheRulesThatDidNotFit() {
+        StartMixed();
+        std::string Long = Rules;
+        for (int I = 0; I < 12; ++I)
+            Long += ",-*A rather long board name " + std::to_string(I) + "*";
+        Long += ",-*Zephyr console*";
+        PortMetrics->SetRules(Long);
+        T.F->RefreshGrid(true);
+        T.Choose("COM1", T.F->ExcludePortItem);
+        T.F->AcceptButton->click();
+        QVERIFY(!T.F->isVisible());
+        const std::string Stored = Settings[siSerialSearchRules].StrValue;
+        QVERIFY(Stored.size() <= 255);
+        QCOMPARE(PortMetrics->GetRules(), Stored);
+        QVERIFY(Stored.starts_with("+*,(+9),-5,+7,-1,-*Bluetooth*,-*A rather long board name 0*"));
+        QCOMPARE(T.Boxes.size(), size_t(1));
+        const std::string& Box = T.Boxes[0];
+        QVERIFY2(Box.starts_with("The stored rules may be at most 255 characters long. These rules "
+                                 "did not fit and were not stored:\r\n\r\n"),
+                 Box.c_str());
+        QVERIFY(Box.ends_with("\r\n-*A rather long board name 11*\r\n-*Zephyr console*"));
+        QCOMPARE(T.Beeps, std::vector<unsigned>{ui::MbIconExclamation});
+        // No rule is both stored and named.
+        for (const std::string& Rule : PortMetrics->Rules())
+            QVERIFY(Box.find("\n" + Rule) == std::string::npos);
+    }
+
     void restoreDefaultsAsksFirst() {
         StartMixed();
         T.F->RestoreDefaultsButton->click();
@@ -303,20 +426,63 @@ private slots:
         QCOMPARE(T.F->HeaderLabel->width(), G->width());
     }
 
-    void descriptionColumnFitsTheLongestAndNeverNarrows() {
+    void descriptionColumnFitsTheLongestAndNarrowsWhenItGoes() {
         T.Present = {"Short (COM1)"};
         T.Start("+*");
         TPortGrid* G = T.F->CustomPortList;
         const int Narrow = G->ColWidth(1);
+        const int NarrowWindow = T.F->width();
         const QString Long = "A rather long description of a serial port adapter with a long name";
         T.Present.push_back(Long.toStdString() + " (COM2)");
         T.F->RefreshGrid(true);
         QCOMPARE(G->ColWidth(1), QFontMetrics(G->font()).horizontalAdvance(Long) + 10);
         QVERIFY(G->ColWidth(1) > Narrow);
-        const int Wide = G->ColWidth(1);
+        std::string Hint;
+        T.F->CustomPortListCanHint(1, Hint);
+        QCOMPARE(Hint, std::string("Included by default"));  // shown whole, so not repeated
         T.Present.pop_back();
         T.F->RefreshGrid(true);
-        QCOMPARE(G->ColWidth(1), Wide);
+        QCOMPARE(G->ColWidth(1), Narrow);
+        QCOMPARE(T.F->width(), NarrowWindow);
+    }
+
+    // A description wider than the screen leaves the window on the screen: the column
+    // stops at the screen's edge, the text is elided, and the row's hint holds it whole.
+    void aVeryLongDescriptionNeverTakesTheWindowPastTheScreen() {
+        T.Present = {"Short (COM1)"};
+        T.Start("+*");
+        TPortGrid* G = T.F->CustomPortList;
+        const QRect Screen = T.F->screen()->availableGeometry();
+        T.F->move(Screen.left() + 200, Screen.top() + 50);
+        std::string Path = "/dev/serial/by-id/";
+        while (Path.size() < 239) Path += "usb-Vendor_Adapter_0123456789-if00-port0_";
+        Path.resize(239);
+        T.Present.push_back(Path + " (COM20)");
+        T.F->RefreshGrid(true);
+        QCoreApplication::processEvents();
+        QVERIFY(T.F->frameGeometry().width() <= Screen.width());
+        QVERIFY(Screen.contains(T.F->frameGeometry()));
+        const QRect Accept(T.F->AcceptButton->mapToGlobal(QPoint(0, 0)), T.F->AcceptButton->size());
+        QVERIFY(Screen.contains(Accept));
+        QVERIFY(QFontMetrics(G->font()).horizontalAdvance(QString::fromStdString(Path)) >
+                G->ColWidth(1));
+        std::string Hint;
+        T.F->CustomPortListCanHint(T.RowOf("COM20") - 1, Hint);
+        QCOMPARE(Hint, "Included by default\r\n" + Path);
+        // The hint breaks the path into lines that fit its width.
+        T.F->HintWindow->TrackMouse(T.RowOf("COM20") - 1, 10, G->CellRect(1, 2).center().y());
+        T.F->HintWindow->ShowHint();
+        QVERIFY(T.F->HintWindow->width() <= T.F->HintWindow->MaxHintWidth);
+        QStringList Shown = T.F->HintWindow->ShownText().split("\r\n");
+        QVERIFY(Shown.size() > 2);
+        QString Joined;
+        for (int I = 1; I < Shown.size(); ++I) Joined += Shown[I].trimmed();
+        QCOMPARE(Joined, QString::fromStdString(Path));
+        T.F->HintWindow->CancelHint(true);
+        // The row goes: the column narrows again.
+        T.Present.pop_back();
+        T.F->RefreshGrid(true);
+        QVERIFY(T.F->width() < 500);
     }
 
     void removedPortTurnsAbsentOrGoesAndTheTerminalHears() {

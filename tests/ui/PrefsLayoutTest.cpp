@@ -187,7 +187,8 @@ private slots:
             if (W->property("tag").toInt() == 10) Names.insert(W->objectName().toStdString());
         std::multiset<std::string> Expected;
         for (int I = siTxBgColor; I <= siCtrlMoveToY; ++I) Expected.insert(Settings[I].Name);
-        for (int I = siAutoDisable; I <= siIgnoreLfAfterCr; ++I) Expected.insert(Settings[I].Name);
+        for (int I = siAutoDisable; I <= siBlinkEnable; ++I) Expected.insert(Settings[I].Name);
+        for (int I : {siEnterKeySends, siIgnoreLfAfterCr}) Expected.insert(Settings[I].Name);
         QCOMPARE(Names.size(), size_t{31});
         QVERIFY(Names == Expected);
     }

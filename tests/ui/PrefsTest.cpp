@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -53,7 +54,8 @@ bool SameValue(const TSettingRecord& A, const TSettingRecord& B) {
 // The entries that the window edits.
 bool IsEdited(int Index) {
     return (Index >= siTxBgColor && Index <= siCtrlMoveToY) ||
-           (Index >= siAutoDisable && Index <= siIgnoreLfAfterCr);
+           (Index >= siAutoDisable && Index <= siBlinkEnable) || Index == siEnterKeySends ||
+           Index == siIgnoreLfAfterCr;
 }
 
 bool OnAppearancePage(int Index) {
@@ -153,6 +155,57 @@ private slots:
         QCOMPARE(TextToInt(Settings[siDebugWidth].StrValue), ReadAs);
         Open();
         QCOMPARE(F->DebugWidth->text(), Shown);
+    }
+
+    void pageWidthRefusesControlCharacters_data() {
+        QTest::addColumn<QString>("Pasted");
+        QTest::newRow("line feed") << "100\n";
+        QTest::newRow("carriage return and line feed") << "1\r\n00";
+        QTest::newRow("tab") << "1\t2";
+    }
+    void pageWidthRefusesControlCharacters() {
+        QFETCH(QString, Pasted);
+        Settings[siDebugWrap].SetStrValue("Page");
+        Open();
+        Activate();
+        Type(F->DebugWidth, "64");
+        F->DebugWidth->selectAll();
+        QApplication::clipboard()->setText(Pasted);
+        QTest::keyClick(F->DebugWidth, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(F->DebugWidth->text(), QString("64"));
+        QApplication::clipboard()->setText("100");
+        QTest::keyClick(F->DebugWidth, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(F->DebugWidth->text(), QString("100"));
+        Leave(F->DebugWidth);
+        QCOMPARE(QString::fromStdString(Settings[siDebugWidth].StrValue), QString("100"));
+    }
+
+    void closingTheTerminalStoresThePageWidthBeingTyped_data() {
+        QTest::addColumn<bool>("Modal");
+        QTest::newRow("opened by F5") << false;
+        QTest::newRow("opened by the Prefs button") << true;
+    }
+    void closingTheTerminalStoresThePageWidthBeingTyped() {
+        QFETCH(bool, Modal);
+        Settings[siDebugWrap].SetStrValue("Page");
+        // As a logout or kill does, while the edit still has the focus.
+        auto TypeAndCloseTheTerminal = [this] {
+            Activate();
+            Type(F->DebugWidth, "200");
+            DebugForm->close();
+        };
+        if (Modal) {
+            RunModal(TypeAndCloseTheTerminal);
+        } else {
+            Open();
+            TypeAndCloseTheTerminal();
+        }
+        QVERIFY(!F->isVisible());
+        QFile File(Config.path() + "/CorvaneInc/RovuvaZarazazo/1.0.reg");
+        QVERIFY(File.open(QIODevice::ReadOnly));
+        const QByteArray Text = File.readAll();
+        QVERIFY2(Text.contains("\"DebugWidth\"=\"128\""), Text.constData());
+        QVERIFY2(Text.contains("\"DebugWrap\"=\"Page\""), Text.constData());
     }
 
     void busyPortDelayIsLimitedAtOnceAndShownSoOnLeaving_data() {

@@ -10,7 +10,10 @@ std::string ConfigFolder();
 std::string SettingsFilePath();
 
 // Writes Data to Path through a temporary file in the same folder that is flushed and
-// renamed over the old one, so a crash never leaves half a file. Creates the folder.
-bool WriteFileAtomically(const std::string& Path, const std::string& Data);
+// renamed over the old one, so a crash never leaves half a file. Creates the folder. A
+// link is written through to its target; the file keeps its mode; temporary files that a
+// killed write left are removed. On failure Reason (when given) gets the system's text.
+bool WriteFileAtomically(const std::string& Path, const std::string& Data,
+                         std::string* Reason = nullptr);
 
 }  // namespace platform

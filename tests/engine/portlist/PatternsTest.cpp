@@ -76,6 +76,44 @@ TEST(Patterns, EscapeAndUnescape) {
     EXPECT_FALSE(TPattern(Pattern).Matches(Description + "x"));
 }
 
+// The proposal for a new rule matches the port's description, and the same adapter when
+// the kernel names it anew; on-board UARTs and other descriptions are matched exactly.
+TEST(Patterns, ProposedPattern) {
+    struct {
+        const char* Description;
+        const char* Proposed;
+        const char* SameAdapterLater;  // also matched, or nullptr
+    } const Cases[] = {
+        {"FT232R USB UART (ttyUSB0)", "FT232R USB UART (ttyUSB*)", "FT232R USB UART (ttyUSB1)"},
+        {"USB Serial Device (ttyACM12)", "USB Serial Device (ttyACM*)",
+         "USB Serial Device (ttyACM3)"},
+        {"Bluetooth Serial Port (rfcomm0)", "Bluetooth Serial Port (rfcomm*)",
+         "Bluetooth Serial Port (rfcomm1)"},
+        {"Odd*Name, (ttyUSB3)", "Odd\\*Name\\, (ttyUSB*)", "Odd*Name, (ttyUSB10)"},
+        {"Communications Port (ttyS0)", "Communications Port (ttyS0)", nullptr},
+        {"Communications Port (ttyAMA1)", "Communications Port (ttyAMA1)", nullptr},
+        {"USB Serial Port", "USB Serial Port", nullptr},
+        {"Port, 2", "Port\\, 2", nullptr},
+        {"/dev/pts/3", "/dev/pts/3", nullptr},
+        {"Board (2)", "Board (2)", nullptr},
+        {"Board (ttyUSB)", "Board (ttyUSB)", nullptr},
+        {"Board (my tty1)", "Board (my tty1)", nullptr},
+        {"Board (ttyUSB0) 2", "Board (ttyUSB0) 2", nullptr},
+    };
+    for (const auto& C : Cases) {
+        const std::string Proposed = ProposedPattern(C.Description);
+        EXPECT_EQ(Proposed, C.Proposed) << C.Description;
+        EXPECT_EQ(InvalidCharPos(Proposed), 0) << C.Description;
+        EXPECT_TRUE(TPattern(Proposed).Matches(C.Description)) << C.Description;
+        if (C.SameAdapterLater) {
+            EXPECT_TRUE(TPattern(Proposed).Matches(C.SameAdapterLater)) << C.Description;
+        }
+    }
+    EXPECT_FALSE(TPattern(ProposedPattern("FT232R USB UART (ttyUSB0)"))
+                     .Matches("FT232R USB UART (ttyACM0)"));
+    EXPECT_EQ(ProposedPattern(""), "");
+}
+
 TEST(Patterns, FindMatchAndCountMatches) {
     auto Ports = FakePorts(
         {"Generic BT Serial (COM2)", "Communications Port (COM1)", "USB Serial Port (COM7)"});

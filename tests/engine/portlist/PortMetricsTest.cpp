@@ -83,6 +83,31 @@ TEST(PortMetrics, LoadAndSaveRulesThroughTheEvents) {
     EXPECT_EQ(Metrics->GetRules(), "-*,+3");
 }
 
+// A rule string longer than the setting holds is stored as the whole rules that fit; the
+// rest are named to the caller and leave the list, which then shows what was stored.
+TEST(PortMetrics, SavedRulesFitTheSettingAsWholeRules) {
+    auto Metrics = MakeMetrics(FakePorts({"Zephyr console (COM3)"}));
+    std::vector<std::string> Saved;
+    Metrics->OnSaveRules = [&](TPortMetrics*, const std::string& Text) { Saved.push_back(Text); };
+    // 252 characters of rules, then one that a cut at 255 would have made "-*", which
+    // reads back as "exclude everything".
+    std::string Fitting = "+*";
+    for (int I = 10; I < 22; ++I) Fitting += ",-*Board number " + std::to_string(I) + "*";
+    Fitting += ",-*" + std::string(252 - Fitting.size() - 4, 'x') + "*";
+    ASSERT_EQ(Fitting.size(), 252u);
+    Metrics->SetRules(Fitting + ",-*Zephyr console*");
+    ASSERT_EQ(Metrics->GetRules().size(), 270u);
+    EXPECT_EQ(Metrics->SaveRules(), std::vector<std::string>{"-*Zephyr console*"});
+    EXPECT_EQ(Saved, std::vector<std::string>{Fitting});
+    EXPECT_EQ(Metrics->GetRules(), Fitting);
+    Metrics->BuildList();
+    EXPECT_TRUE(Metrics->PortFlag(0, pqIncluded));
+    // What fits is stored as it is.
+    Metrics->SetRules("-*,+3");
+    EXPECT_TRUE(Metrics->SaveRules().empty());
+    EXPECT_EQ(Saved.back(), "-*,+3");
+}
+
 TEST(PortMetrics, DeviceChangedRescansThenTellsThePortId) {
     auto Ports = FakePorts({});
     auto Metrics = MakeMetrics(Ports);

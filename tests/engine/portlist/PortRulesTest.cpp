@@ -93,6 +93,74 @@ TEST(PortRules, TrailingBackslashDoesNotSwallowTheNextRule) {
     EXPECT_EQ(Metrics->GetRules(), "+*");
 }
 
+// A description pattern is stored so that it reads back as the same description rule,
+// whatever it begins with; it counts and matches as the pattern written.
+TEST(PortRules, DescriptionRulesReadBackAsWritten) {
+    auto Metrics = MakeMetrics(FakePorts(
+        {"2nd Port (COM5)", "Port 2 (COM6)", " BT dongle (COM7)", "Generic BT Serial (COM8)"}));
+    struct {
+        char Sign;
+        const char* Pattern;
+        const char* Stored;
+        int Matches;
+    } const Cases[] = {
+        {'+', "2*", "+\\2*", 1},
+        {'-', "2", "-\\2", 0},
+        {'-', " BT*", "-\\ BT*", 1},
+        {'+', "  x", "+\\  x", 0},
+        {'-', "*Port*", "-*Port*", 2},
+        {'+', "\\,2", "+\\,2", 0},
+        {'-', "\xC3\xBC*", "-\xC3\xBC*", 0},
+    };
+    for (const auto& C : Cases) {
+        const std::string Rule = DescriptionRule(C.Sign, C.Pattern);
+        EXPECT_EQ(Rule, C.Stored) << C.Pattern;
+        EXPECT_EQ(RulePattern(Rule), C.Pattern) << C.Pattern;
+        Metrics->SetRules(std::string("+*,") + Rule);
+        EXPECT_EQ(Metrics->GetRules(), std::string("+*,") + C.Stored) << C.Pattern;
+        EXPECT_TRUE(Metrics->RuleIs(1, rkDescription)) << C.Pattern;
+        EXPECT_EQ(Metrics->CountMatches(Metrics->Rules()[1]), C.Matches) << C.Pattern;
+        Metrics->BuildList();
+        EXPECT_EQ(Metrics->Count(), 4) << "no absent port from " << C.Pattern;
+        int Decided = 0;
+        for (int I = 0; I < Metrics->Count(); ++I) Decided += Metrics->DecidingRule(I) == 1;
+        EXPECT_EQ(Decided, C.Matches) << C.Pattern;
+    }
+    // Older rule strings read as they always did.
+    Metrics->SetRules("+*,+2*,-*BT*");
+    EXPECT_EQ(Metrics->GetRules(), "+*,+2,-*BT*");
+    EXPECT_EQ(RulePattern("-*BT*"), "*BT*");
+    EXPECT_EQ(RulePattern("-\\\\2"), "\\\\2");  // an escaped backslash stays
+}
+
+// The stored rule string is cut between whole rules, never inside one.
+TEST(PortRules, FittedRuleStringKeepsWholeRules) {
+    struct {
+        const char* Rules;
+        size_t Max;
+        const char* Stored;
+        Lines NotFitting;
+    } const Cases[] = {
+        {"+*,(3),+5,-*Zephyr console*", 16, "+*,(3),+5", {"-*Zephyr console*"}},
+        {"+*,(3),+5,-*Zephyr console*", 27, "+*,(3),+5,-*Zephyr console*", {}},
+        {"+*,(3),+5,-*Zephyr console*", 26, "+*,(3),+5", {"-*Zephyr console*"}},
+        // A "\xC3\xBC" takes two bytes and is never cut.
+        {"+*,-*\xC3\xBC*", 7, "+*", {"-*\xC3\xBC*"}},
+        {"+*,-*\xC3\xBC*", 8, "+*,-*\xC3\xBC*", {}},
+        // After the first rule left out the rest go too, so that no later rule takes over
+        // the ports of the earlier one.
+        {"-*,+*long rule*,+x", 12, "-*", {"+*long rule*", "+x"}},
+        // Cut in normal order: sort rules first, description rules last.
+        {"+*,-*A*,+4,(2)", 9, "+*,(2),+4", {"-*A*"}},
+    };
+    for (const auto& C : Cases) {
+        Lines NotFitting{"stale"};
+        const std::string Stored = FitRules(ParseRules(C.Rules), C.Max, NotFitting);
+        EXPECT_EQ(Stored, C.Stored) << C.Rules << " in " << C.Max;
+        EXPECT_EQ(NotFitting, C.NotFitting) << C.Rules << " in " << C.Max;
+    }
+}
+
 TEST(PortRules, RuleQueries) {
     auto Metrics = MakeMetrics(FakePorts({}));
     Metrics->SetRules("-*,(4),(+7),-1,+*Serial*");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "FakePorts.h"
 #include "portlist/RuleHistory.h"
 
@@ -11,8 +13,7 @@ using Lines = std::vector<std::string>;
 class RuleEdits : public ::testing::Test {
 protected:
     void SetUp() override {
-        Metrics = MakeMetrics(FakePorts(
-            {"Generic BT Serial (COM5)", "Communications Port (COM1)", "USB Serial Port (COM7)"}));
+        Metrics = MakeMetrics(Ports);
         Metrics->SetRules("+*,(-1),+9,-*Bluetooth*,-* BT *");
         Metrics->Refresh();
         ASSERT_EQ(ListOf(*Metrics), (Lines{
@@ -22,6 +23,8 @@ protected:
                                         "COM9 '<port unknown>' absent included by 2",
                                     }));
     }
+    std::shared_ptr<TFakePorts> Ports = FakePorts(
+        {"Generic BT Serial (COM5)", "Communications Port (COM1)", "USB Serial Port (COM7)"});
     std::unique_ptr<TPortMetrics> Metrics;
 };
 
@@ -92,6 +95,67 @@ TEST_F(RuleEdits, DescriptionRules) {
     // A port decided by the default gets a new rule at the end.
     Metrics->EditPortDescriptionRule(1, "-Generic*");
     EXPECT_EQ(Metrics->GetRules(), "+*,(-1),+9,-*Bluetooth*,+*USB*,-Generic*");
+}
+
+// An edit that follows a dialog acts on the rule taken before it. Meanwhile COM5 was
+// unplugged and the list rebuilt: entry 1 is now COM7, decided by the default, and entry 3
+// is gone.
+TEST_F(RuleEdits, EditsActOnTheRuleTakenBeforeADeviceChange) {
+    const std::string Before = Metrics->GetRules();
+    struct {
+        int Entry;
+        std::function<bool(TPortMetrics&, const TRuleRef&)> Edit;
+        const char* After;
+    } const Cases[] = {
+        {1,
+         [](TPortMetrics& M, const TRuleRef& R) { return M.EditPortDescriptionRule(R, "-*BT*"); },
+         "+*,(-1),+9,-*Bluetooth*,-*BT*"},
+        {1, [](TPortMetrics& M, const TRuleRef& R) { return M.DeleteRule(R); },
+         "+*,(-1),+9,-*Bluetooth*"},
+        {0, [](TPortMetrics& M, const TRuleRef& R) { return M.ReIncludePort(R); },
+         "+*,(1),+9,-*Bluetooth*,-* BT *"},
+        {3, [](TPortMetrics& M, const TRuleRef& R) { return M.DeleteRule(R); },
+         "+*,(-1),-*Bluetooth*,-* BT *"},
+        // A rule taken from a port decided by the default: the edit adds a new rule.
+        {2, [](TPortMetrics& M, const TRuleRef& R) { return M.EditPortDescriptionRule(R, "+x"); },
+         "+*,(-1),+9,-*Bluetooth*,-* BT *,+x"},
+    };
+    for (const auto& C : Cases) {
+        Ports->Names = {"Generic BT Serial (COM5)", "Communications Port (COM1)",
+                        "USB Serial Port (COM7)"};
+        Metrics->SetRules(Before);
+        Metrics->Refresh();
+        const TRuleRef Rule = Metrics->TakeRule(C.Entry);
+        Ports->Names = {"Communications Port (COM1)", "USB Serial Port (COM7)"};
+        Metrics->Refresh();
+        ASSERT_EQ(Metrics->PortText(1, pfPortID), "COM7");
+        EXPECT_TRUE(C.Edit(*Metrics, Rule)) << C.After;
+        EXPECT_EQ(Metrics->GetRules(), C.After);
+    }
+}
+
+// A rule found again by its text after the list of rules moved; one that is gone changes
+// nothing.
+TEST_F(RuleEdits, RuleTakenBeforeIsFoundByItsTextOrIsGone) {
+    const TRuleRef BT = Metrics->TakeRule(1);
+    EXPECT_EQ(BT.Index, 4);
+    EXPECT_EQ(BT.Text, "-* BT *");
+    EXPECT_EQ(Metrics->TakeRule(2).Index, -1);  // decided by the default
+    EXPECT_EQ(Metrics->FindRule(Metrics->TakeRule(2)), -1);
+    Metrics->SetRules("+*,+3,-* BT *");
+    EXPECT_EQ(Metrics->FindRule(BT), 2);
+    EXPECT_TRUE(Metrics->ReplaceRule(BT, "-*BT"));
+    EXPECT_EQ(Metrics->GetRules(), "+*,+3,-*BT");
+    for (auto Edit :
+         {+[](TPortMetrics&M, const TRuleRef&R) { return M.DeleteRule(R); },
+          +[](TPortMetrics&M, const TRuleRef&R) { return M.ReplaceRule(R, "-x"); },
+          +[](TPortMetrics&M, const TRuleRef&R) { return M.EditPortDescriptionRule(R, "-x"); }}) {
+        EXPECT_FALSE(Edit(*Metrics, BT));
+        EXPECT_EQ(Metrics->GetRules(), "+*,+3,-*BT");
+    }
+    EXPECT_FALSE(Metrics->ReIncludePort(TRuleRef{1, "+4"}));
+    EXPECT_TRUE(Metrics->ReIncludePort(TRuleRef{1, "+3"}));
+    EXPECT_EQ(Metrics->GetRules(), "+*,-*BT");
 }
 
 TEST_F(RuleEdits, DefaultsAndClear) {

@@ -70,7 +70,7 @@ TEST(FieldStrings, PositionsRoundTrip) {
 }
 
 TEST(SettingsTable, DefaultsAndIndexes) {
-    EXPECT_EQ(DefaultSettings.size(), 40u);
+    EXPECT_EQ(DefaultSettings.size(), 43u);
     EXPECT_EQ(DefaultSettings[siSerialSearchRules].StrValue, "+*,-*Bluetooth*,-* BT *");
     EXPECT_EQ(DefaultSettings[siTxBgColor].IntValue, 15071487);
     EXPECT_EQ(DefaultSettings[siRxBgColor].IntValue, 15780518);
@@ -78,6 +78,9 @@ TEST(SettingsTable, DefaultsAndIndexes) {
     EXPECT_EQ(DefaultSettings[siDebugPos].StrValue, "0000,0000,0000,0000,0000,0020");
     EXPECT_EQ(DefaultSettings[siWaitBusyPortDelay].Kind, skInteger);
     EXPECT_EQ(DefaultSettings[siBlinkEnable].Name, "BlinkEnable");
+    EXPECT_EQ(DefaultSettings[siLogFolder].StrValue, "");
+    EXPECT_EQ(DefaultSettings[siLogFormat].StrValue, "Text");
+    EXPECT_EQ(DefaultSettings[siHexDumpPos].Name, "HexDumpPos");
     EXPECT_EQ(DefaultSettings[siEnterKeySends].StrValue, "CR");
     EXPECT_EQ(DefaultSettings[siIgnoreLfAfterCr].Kind, skBoolean);
     EXPECT_FALSE(DefaultSettings[siIgnoreLfAfterCr].BoolValue);

@@ -1,4 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <vector>
 
 #include "TempFolder.h"
 #include "platform/posix/ConfigPaths.h"
@@ -6,10 +15,29 @@
 
 namespace {
 
-TEST(RegFileStore, QuotesAndBackslashesRoundTrip) {
+// Every byte from 0 to 255, in an order that puts each control character beside others.
+std::string EveryByte() {
+    std::string Text;
+    for (int I = 0; I < 256; ++I) Text += static_cast<char>(255 - I);
+    return Text;
+}
+
+TEST(RegFileStore, AnyTextRoundTripsAndStaysOnItsLine) {
     TTempFolder Folder;
     const std::string Key = "SOFTWARE\\Test\\1.0";
-    const std::string Texts[] = {"a\"b", "C:\\dir\\", "\\\"", "", "plain, with commas"};
+    const std::string Texts[] = {"a\"b",
+                                 "C:\\dir\\",
+                                 "\\\"",
+                                 "",
+                                 "plain, with commas",
+                                 "64\r\n",
+                                 "two\nlines",
+                                 "\r",
+                                 "tab\there",
+                                 "\\n is no line",
+                                 "\\x41",
+                                 EveryByte(),
+                                 std::string("nul\0inside", 10)};
     {
         platform::RegFileStore W(Folder / "t.reg", Key);
         ASSERT_TRUE(W.OpenKey(true));
@@ -20,8 +48,22 @@ TEST(RegFileStore, QuotesAndBackslashesRoundTrip) {
     platform::RegFileStore R(Folder / "t.reg", Key);
     ASSERT_TRUE(R.OpenKey(false));
     for (size_t I = 0; I < std::size(Texts); ++I)
-        EXPECT_EQ(R.ReadString("v" + std::to_string(I)), Texts[I]);
+        EXPECT_EQ(R.ReadString("v" + std::to_string(I)), Texts[I]) << "v" << I;
     EXPECT_EQ(R.ReadDword("v0"), std::nullopt);
+    // One line per value, with no control character but the line ends.
+    const std::string File = ReadWholeFile(Folder / "t.reg");
+    size_t Lines = 0;
+    for (size_t I = 0; I < File.size(); ++I) {
+        const auto C = static_cast<unsigned char>(File[I]);
+        if (C == '\r') {
+            EXPECT_EQ(File[I + 1], '\n') << "a bare CR at " << I;
+            ++Lines;
+            ++I;
+        } else {
+            EXPECT_FALSE(C < 0x20 || C == 0x7f) << "control character " << int(C) << " at " << I;
+        }
+    }
+    EXPECT_EQ(Lines, 4 + std::size(Texts));
 }
 
 TEST(RegFileStore, MissingKeyIsNotCreatedByReading) {
@@ -46,6 +88,31 @@ TEST(RegFileStore, KeepsValuesItDoesNotKnow) {
     EXPECT_EQ(Text.find("old"), std::string::npos);
 }
 
+TEST(RegFileStore, KeepsTheOtherKeysOfAnExport) {
+    TTempFolder Folder;
+    const std::string Others =
+        "[HKEY_CURRENT_USER\\SOFTWARE\\CorvaneInc]\r\n"
+        "\"Owner\"=\"someone\"\r\n"
+        "\r\n"
+        "; an older version's settings\r\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\CorvaneInc\\RovuvaZarazazo\\0.9]\r\n"
+        "\"Blob\"=hex:01,02,\\\r\n"
+        "  03\r\n"
+        "\r\n";
+    WriteWholeFile(Folder / "k.reg", "Windows Registry Editor Version 5.00\r\n\r\n" + Others +
+                                         "[HKEY_CURRENT_USER\\K]\r\n\"Known\"=\"old\"\r\n");
+    for (const char* Value : {"new", "newer"}) {
+        platform::RegFileStore S(Folder / "k.reg", "K");
+        ASSERT_TRUE(S.OpenKey(true));
+        S.WriteString("Known", Value);
+        ASSERT_TRUE(S.CloseKey());
+        EXPECT_EQ(ReadWholeFile(Folder / "k.reg"),
+                  "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n"
+                  "\"Known\"=\"" +
+                      std::string(Value) + "\"\r\n\r\n" + Others);
+    }
+}
+
 TEST(ConfigPaths, HonoursXdgConfigHome) {
     const char* Old = std::getenv("XDG_CONFIG_HOME");
     std::string Saved = Old ? Old : "";
@@ -66,6 +133,62 @@ TEST(WriteFileAtomically, CreatesFoldersAndReplacesWhole) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder / "a/b"),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+std::vector<std::string> FilesIn(const std::string& Folder) {
+    std::vector<std::string> Names;
+    for (auto& E : std::filesystem::directory_iterator(Folder))
+        Names.push_back(E.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
+TEST(WriteFileAtomically, AKilledWriteLeavesOnlyTheFileAfterTheNextWrite) {
+    TTempFolder Folder;
+    const std::string Path = Folder / "1.0.reg";
+    ASSERT_TRUE(platform::WriteFileAtomically(Path, "old"));
+    for (int Kill = 0; Kill < 3; ++Kill) {
+        // The file size limit kills the writer in the middle of its write (SIGXFSZ), as a
+        // crash or a kill -9 at that moment would.
+        pid_t Child = fork();
+        ASSERT_GE(Child, 0);
+        if (Child == 0) {
+            rlimit Limit{100, 100};
+            setrlimit(RLIMIT_FSIZE, &Limit);
+            rlimit NoCore{0, 0};
+            setrlimit(RLIMIT_CORE, &NoCore);
+            signal(SIGXFSZ, SIG_DFL);
+            platform::WriteFileAtomically(Path, std::string(4096, 'x'));
+            _exit(0);
+        }
+        int Status = 0;
+        ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+        ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGXFSZ) << Status;
+    }
+    // Each killed write took away the one before it: they do not pile up.
+    ASSERT_EQ(FilesIn(Folder.Path).size(), 2u) << "the killed write left no temporary file";
+    EXPECT_EQ(ReadWholeFile(Path), "old");
+
+    ASSERT_TRUE(platform::WriteFileAtomically(Path, "new"));
+    EXPECT_EQ(FilesIn(Folder.Path), std::vector<std::string>{"1.0.reg"});
+    EXPECT_EQ(ReadWholeFile(Path), "new");
+}
+
+TEST(WriteFileAtomically, KeepsTheTemporaryFileOfAWriteStillRunningAndOthersFiles) {
+    TTempFolder Folder;
+    const std::string Path = Folder / "1.0.reg";
+    WriteWholeFile(Folder / "1.0.reg.tmp-Ab12Cd", "stale");
+    WriteWholeFile(Folder / "1.0.reg.tmp-Busy00", "being written");
+    WriteWholeFile(Folder / "1.0.reg.tmp-note.txt", "the user's");
+    WriteWholeFile(Folder / "ports.conf.tmp-Ab12Cd", "another file's");
+    int Busy = open((Folder / "1.0.reg.tmp-Busy00").c_str(), O_RDONLY);
+    ASSERT_GE(Busy, 0);
+    ASSERT_EQ(flock(Busy, LOCK_EX), 0);
+    ASSERT_TRUE(platform::WriteFileAtomically(Path, "new"));
+    close(Busy);
+    EXPECT_EQ(FilesIn(Folder.Path),
+              (std::vector<std::string>{"1.0.reg", "1.0.reg.tmp-Busy00", "1.0.reg.tmp-note.txt",
+                                        "ports.conf.tmp-Ab12Cd"}));
 }
 
 }  // namespace

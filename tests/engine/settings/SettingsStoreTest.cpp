@@ -12,7 +12,12 @@ namespace {
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetSettingsToDefaults(); }
+    void SetUp() override {
+        ResetSettingsToDefaults();
+        // A start without a file, so that no earlier case's file set aside is remembered.
+        auto S = Store();
+        ReadSettings(S);
+    }
     platform::RegFileStore Store() { return platform::RegFileStore(File, SettingsKey()); }
     TTempFolder Folder;
     std::string File = Folder / "1.0.reg";
@@ -40,6 +45,9 @@ TEST_F(SettingsStoreTest, AChangedEntryWritesTheWholeTableAndRoundTrips) {
     Settings[siTxBgColor].IntValue = -1;
     Settings[siCtrlBell].BoolValue = false;
     Settings[siWaitBusyPortDelay].IntValue = 12;
+    Settings[siLogFolder].SetStrValue("/home/user/logs \"today\"");
+    Settings[siLogFormat].SetStrValue("Raw");
+    Settings[siHexDumpPos].SetStrValue("00120,00340,1");
     SettingsChanged = true;
     auto W = Store();
     WriteSettings(W);
@@ -60,6 +68,19 @@ TEST_F(SettingsStoreTest, AChangedEntryWritesTheWholeTableAndRoundTrips) {
         EXPECT_EQ(Settings[I].IntValue, Written[I].IntValue) << Settings[I].Name;
         EXPECT_EQ(Settings[I].BoolValue, Written[I].BoolValue) << Settings[I].Name;
     }
+}
+
+TEST_F(SettingsStoreTest, AStoreFromBeforeTheLogSettingsGivesTheirDefaults) {
+    WriteWholeFile(File,
+                   "Windows Registry Editor Version 5.00\n\n"
+                   "[HKEY_CURRENT_USER\\SOFTWARE\\CorvaneInc\\RovuvaZarazazo\\1.0]\n"
+                   "\"BlinkEnable\"=dword:00000000\n");
+    auto S = Store();
+    ReadSettings(S);
+    EXPECT_FALSE(Settings[siBlinkEnable].BoolValue);
+    EXPECT_EQ(Settings[siLogFolder].StrValue, "");
+    EXPECT_EQ(Settings[siLogFormat].StrValue, "Text");
+    EXPECT_EQ(Settings[siHexDumpPos].StrValue, "0000,0000,0000");
 }
 
 TEST_F(SettingsStoreTest, ABooleanStoredAsTwoReadsTrueAndIsWrittenBackAsOne) {

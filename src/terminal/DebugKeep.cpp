@@ -1,0 +1,173 @@
+// Keeping what the board said: the receive pane's menu, copying and saving the whole line
+// store, the log file and the hex dump window.
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSaveFile>
+
+#include "serial/Serial.h"
+#include "settings/Global.h"
+#include "settings/STRegistry.h"
+#include "terminal/Debug.h"
+#include "terminal/HexDumpForm.h"
+#include "terminal/RxSelection.h"
+#include "ui/FileDialog.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+const std::vector<std::string> LogFilters = {"Text log with timestamps (*.log *.txt)",
+                                             "Raw bytes as received (*.bin *.log)"};
+
+// The folder that the save dialogs open in next time.
+void RememberFolder(const std::string& Path) {
+    const std::string Folder = QFileInfo(QString::fromStdString(Path)).absolutePath().toStdString();
+    // A folder cut short would be another folder.
+    if (Folder.size() > MaxShortString || Folder == Settings[siLogFolder].StrValue) return;
+    Settings[siLogFolder].SetStrValue(Folder);
+    SettingsChanged = true;
+}
+
+std::string NativePath(const std::string& Path) {
+    return QFile::encodeName(QString::fromStdString(Path)).toStdString();
+}
+
+std::string FileName(const std::string& Path) {
+    return QFileInfo(QString::fromStdString(Path)).fileName().toStdString();
+}
+
+}  // namespace
+
+void TDebugForm::CreateReceiverMenu() {
+    ReceiverMenu = new QMenu(this);
+    ReceiverMenu->setObjectName("ReceiverMenu");
+    CopyAction = ReceiverMenu->addAction("Copy", this, [this] { CopySelection(); });
+    CopyAllAction = ReceiverMenu->addAction("Copy All", this, [this] { CopyAll(); });
+    SaveTextAction =
+        ReceiverMenu->addAction("Save Received Text As...", this, [this] { SaveReceivedText(); });
+    ReceiverMenu->addSeparator();
+    LogAction = ReceiverMenu->addAction("Log to File...", this, [this] { LogToFileClick(); });
+    HexDumpAction = ReceiverMenu->addAction("Hex Dump...", this, [this] { ShowHexDump(); });
+    ReceiverMenu->addSeparator();
+    ClearAction = ReceiverMenu->addAction("Clear", this, [this] { ClearButtonClick(); });
+    // A right press keeps the selection and, like any press, parks the focus.
+    Receiver->OnRightDown = [this] { ButtonPanel->setFocus(Qt::MouseFocusReason); };
+    Receiver->OnContextMenu = [this](QPoint Global) { ShowReceiverMenu(Global); };
+    RxLog.OnFailed = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { LogFailed(); }, Qt::QueuedConnection);
+    };
+}
+
+void TDebugForm::UpdateReceiverMenu() {
+    CopyAction->setEnabled(RxScreen.SelStart != RxScreen.SelEnd);
+    LogAction->setText(RxLog.Active()
+                           ? QString::fromStdString("Stop Logging (" + FileName(LogPath) + ")")
+                           : QString("Log to File..."));
+    ClearAction->setEnabled(ClearButton->isEnabled());
+}
+
+void TDebugForm::ShowReceiverMenu(QPoint Global) {
+    UpdateReceiverMenu();
+    ReceiverMenu->popup(Global);
+}
+
+void TDebugForm::CopySelection() {
+    RxClipboard->setText(RxBytesToText(RxSelectionText(RxScreen)), QClipboard::Clipboard);
+    RxScreen.SelEnd = RxScreen.SelStart;
+    DrawRxLines();
+}
+
+void TDebugForm::CopyAll() {
+    RxClipboard->setText(RxBytesToText(RxAllText(RxScreen)), QClipboard::Clipboard);
+}
+
+void TDebugForm::SaveReceivedText() {
+    const auto Choice = ui::AskSaveFile(this, {"Save Received Text As",
+                                               Settings[siLogFolder].StrValue,
+                                               {"Text files (*.txt)", "All files (*)"},
+                                               0,
+                                               true});
+    if (!Choice) return;
+    RememberFolder(Choice->Path);
+    QSaveFile File(QString::fromStdString(Choice->Path));
+    const QByteArray Text = RxBytesToText(RxAllText(RxScreen)).toUtf8();
+    if (!File.open(QIODevice::WriteOnly) || File.write(Text) != Text.size() || !File.commit())
+        ShowErrorBox("Could not save " + Choice->Path + ": " + File.errorString().toStdString());
+}
+
+void TDebugForm::LogToFileClick() {
+    if (RxLog.Active())
+        StopLogging();
+    else
+        StartLogging();
+}
+
+void TDebugForm::StartLogging() {
+    const bool WasRaw = Settings[siLogFormat].StrValue == "Raw";
+    const auto Choice = ui::AskSaveFile(
+        this, {"Log to File", Settings[siLogFolder].StrValue, LogFilters, WasRaw ? 1 : 0, false});
+    if (!Choice) return;
+    RememberFolder(Choice->Path);
+    const TRxLogFormat Format = Choice->Filter == 1 ? TRxLogFormat::Raw : TRxLogFormat::Text;
+    const char* FormatName = Format == TRxLogFormat::Raw ? "Raw" : "Text";
+    if (Settings[siLogFormat].StrValue != FormatName) {
+        Settings[siLogFormat].SetStrValue(FormatName);
+        SettingsChanged = true;
+    }
+    bool AppendToFile = false;
+    if (QFileInfo::exists(QString::fromStdString(Choice->Path))) {
+        ui::MessageBeep(ui::MbIconQuestion);
+        const ui::TBoxAnswer Answer = ui::ShowMessageBox(
+            ui::TBoxKind::QuestionCancel,
+            FileName(Choice->Path) +
+                " already exists.  Add the log to its end?\r\r"
+                "Yes adds to the file, No replaces it, Cancel does not start logging.");
+        if (Answer == ui::TBoxAnswer::Cancel) return;
+        AppendToFile = Answer == ui::TBoxAnswer::Yes;
+    }
+    const std::string Error = RxLog.Start(NativePath(Choice->Path), Format, AppendToFile);
+    if (!Error.empty()) {
+        ShowErrorBox("Could not open the log file " + Choice->Path + ": " + Error + ".");
+        return;
+    }
+    LogPath = Choice->Path;
+    RxLog.Event(SerialPort.IsOpen() ? "Logging started, " + SerialPort.PortName() + " open"
+                                    : std::string("Logging started, no port open"));
+}
+
+void TDebugForm::StopLogging() {
+    if (!RxLog.Active()) return;
+    RxLog.Event("Logging stopped");
+    const std::string Error = RxLog.Stop();
+    if (!Error.empty())
+        ShowErrorBox("Could not write the log file " + LogPath + ": " + Error +
+                     ".  Logging has stopped.");
+}
+
+void TDebugForm::LogFailed() {
+    StopLogging();
+}
+
+void TDebugForm::LogPortEvent(const std::string& What) {
+    RxLog.Event(SerialPort.PortName() + " " + What);
+}
+
+void TDebugForm::ShowHexDump() {
+    if (!HexDumpForm) {
+        HexDumpForm = new THexDumpForm(RxScreen, this);
+        RestoreWindowPlacement(HexDumpForm, siHexDumpPos);
+    }
+    HexDumpForm->show();
+    HexDumpForm->raise();
+    HexDumpForm->activateWindow();
+}
+
+void TDebugForm::StopKeeping() {
+    StopLogging();
+    if (!HexDumpForm) return;
+    SaveWindowPlacement(HexDumpForm, siHexDumpPos);
+    HexDumpForm->hide();
+}

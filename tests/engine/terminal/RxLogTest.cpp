@@ -1,0 +1,172 @@
+// The log writer: raw bytes kept exactly, text lines stamped once each, event lines, flushing
+// on its own thread, and write errors that stop it with a reason.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "../settings/TempFolder.h"
+#include "terminal/RxLog.h"
+
+namespace {
+
+using namespace std::chrono;
+
+// 2026-12-24 10:15:02.123 UTC.
+const system_clock::time_point Christmas = system_clock::time_point(milliseconds(1798107302123));
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    // A clock that moves on one millisecond each time it is read: once per piece or event.
+    void TickingClock() {
+        Log.SetClock([this] { return Christmas + milliseconds(Reads++); });
+    }
+    void Put(std::string_view Bytes) {
+        Log.Append(reinterpret_cast<const uint8_t*>(Bytes.data()), static_cast<int>(Bytes.size()));
+    }
+    TTempFolder Folder;
+    std::string File = Folder / "board.log";
+    TRxLog Log;
+    int Reads = 0;
+};
+
+TEST_F(LogTest, TimestampIsLocalTimeToTheMillisecond) {
+    EXPECT_EQ(TRxLog::Timestamp(Christmas), "2026-12-24 10:15:02.123 ");
+    EXPECT_EQ(TRxLog::Timestamp(Christmas + milliseconds(877)), "2026-12-24 10:15:03.000 ");
+}
+
+TEST_F(LogTest, RawLogIsByteForByteWhatCameInAnyPieces) {
+    std::string Sent;
+    std::mt19937 Random(7);
+    for (int I = 0; I < 3 << 20; ++I) Sent += static_cast<char>(Random() & 0xff);
+    ASSERT_EQ(Log.Start(File, TRxLogFormat::Raw, false), "");
+    Log.Event("not in a raw log");
+    for (size_t At = 0; At < Sent.size();) {
+        const size_t N = std::min<size_t>(1 + Random() % 4096, Sent.size() - At);
+        Put(std::string_view(Sent).substr(At, N));
+        At += N;
+    }
+    EXPECT_EQ(Log.Stop(), "");
+    EXPECT_TRUE(ReadWholeFile(File) == Sent);
+}
+
+TEST_F(LogTest, TextLinesGetOneStampEachWhateverTheLineEnds) {
+    struct TCase {
+        std::vector<std::string> Pieces;
+        std::string Expected;  // "T" + n: the stamp of a line begun in the n-th piece
+    };
+    const std::vector<TCase> Cases = {
+        {{"boot\r\n", "ok\r\n"}, "T0boot\nT1ok\n"},
+        {{"a\nb\n"}, "T0a\nT0b\n"},
+        {{"ab\r", "\ncd"}, "T0ab\nT1cd"},  // CR LF split over two pieces
+        {{"50%\r100%\r\n"}, "T050%\nT0100%\n"},
+        {{"\r\n\r\n"}, "T0\nT0\n"},
+        {{"x", "y", "z"}, "T0xyz"},
+        {{std::string("\x0c\x07tab\there", 10)}, std::string("T0\x0c\x07tab\there", 12)},
+    };
+    for (const TCase& C : Cases) {
+        Reads = 0;
+        TickingClock();
+        ASSERT_EQ(Log.Start(File, TRxLogFormat::Text, false), "");
+        for (const std::string& P : C.Pieces) Put(P);
+        EXPECT_EQ(Log.Stop(), "");
+        std::string Expected;
+        for (size_t I = 0; I < C.Expected.size(); ++I) {
+            if (C.Expected[I] == 'T' && I + 1 < C.Expected.size() && isdigit(C.Expected[I + 1])) {
+                Expected += TRxLog::Timestamp(Christmas + milliseconds(C.Expected[++I] - '0'));
+            } else {
+                Expected += C.Expected[I];
+            }
+        }
+        EXPECT_EQ(ReadWholeFile(File), Expected) << C.Pieces[0];
+    }
+}
+
+TEST_F(LogTest, AnEventEndsTheLineItInterruptsAndHasALineOfItsOwn) {
+    TickingClock();
+    ASSERT_EQ(Log.Start(File, TRxLogFormat::Text, false), "");
+    Put("tick 1\r\ntick");
+    Log.Event("COM20 removed");
+    Log.Event("COM20 opened");
+    Put("\ntick 2\r\n");
+    EXPECT_EQ(Log.Stop(), "");
+    const std::string T0 = TRxLog::Timestamp(Christmas);
+    const std::string T1 = TRxLog::Timestamp(Christmas + milliseconds(1));
+    const std::string T2 = TRxLog::Timestamp(Christmas + milliseconds(2));
+    const std::string T3 = TRxLog::Timestamp(Christmas + milliseconds(3));
+    EXPECT_EQ(ReadWholeFile(File), T0 + "tick 1\n" + T0 + "tick\n" + T1 + "--- COM20 removed\n" +
+                                       T2 + "--- COM20 opened\n" + T3 + "\n" + T3 + "tick 2\n");
+}
+
+TEST_F(LogTest, AppendingKeepsWhatTheFileHeldAndReplacingDoesNot) {
+    WriteWholeFile(File, "earlier\n");
+    ASSERT_EQ(Log.Start(File, TRxLogFormat::Raw, true), "");
+    Put("later");
+    Log.Stop();
+    EXPECT_EQ(ReadWholeFile(File), "earlier\nlater");
+    ASSERT_EQ(Log.Start(File, TRxLogFormat::Raw, false), "");
+    Put("new");
+    Log.Stop();
+    EXPECT_EQ(ReadWholeFile(File), "new");
+}
+
+TEST_F(LogTest, WhatArrivedReachesTheFileWithoutAStop) {
+    ASSERT_EQ(Log.Start(File, TRxLogFormat::Raw, false), "");
+    Put("still running");
+    const auto Deadline = steady_clock::now() + seconds(10);
+    while (ReadWholeFile(File) != "still running" && steady_clock::now() < Deadline)
+        std::this_thread::sleep_for(milliseconds(5));
+    EXPECT_EQ(ReadWholeFile(File), "still running");
+    EXPECT_TRUE(Log.Active());
+}
+
+TEST_F(LogTest, AFileThatCannotBeOpenedSaysWhy) {
+    EXPECT_EQ(Log.Start(Folder / "gone/board.log", TRxLogFormat::Raw, false),
+              "No such file or directory");
+    EXPECT_FALSE(Log.Active());
+}
+
+// Writes until the log fails, as the window would go on appending.
+void AppendUntilFailed(TRxLog& Log, std::atomic<bool>& Failed) {
+    const std::string Chunk(2048, 'x');
+    const auto Deadline = steady_clock::now() + seconds(20);
+    while (!Failed && steady_clock::now() < Deadline) {
+        Log.Append(reinterpret_cast<const uint8_t*>(Chunk.data()), 2048);
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+}
+
+TEST_F(LogTest, AFullDiskStopsWritingWithTheReason) {
+    std::atomic<bool> Failed{false};
+    Log.OnFailed = [&] { Failed = true; };
+    ASSERT_EQ(Log.Start("/dev/full", TRxLogFormat::Raw, false), "");
+    AppendUntilFailed(Log, Failed);
+    EXPECT_TRUE(Failed);
+    EXPECT_EQ(Log.Stop(), "No space left on device");
+    EXPECT_FALSE(Log.Active());
+}
+
+TEST_F(LogTest, AFileWhoseFolderWasRemovedStopsWritingWithTheReason) {
+    const std::string Sub = Folder / "run";
+    std::filesystem::create_directory(Sub);
+    std::atomic<bool> Failed{false};
+    Log.OnFailed = [&] { Failed = true; };
+    ASSERT_EQ(Log.Start(Sub + "/board.log", TRxLogFormat::Text, false), "");
+    Put("first\n");
+    std::filesystem::remove_all(Sub);
+    AppendUntilFailed(Log, Failed);
+    EXPECT_TRUE(Failed);
+    EXPECT_EQ(Log.Stop(), "No such file or directory");
+}
+
+}  // namespace

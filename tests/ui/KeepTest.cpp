@@ -1,0 +1,275 @@
+// The receive pane's menu: copying and saving the whole store, logging to a file, the hex
+// dump window.
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <chrono>
+#include <thread>
+
+#include "RxPaneFixture.h"
+#include "TerminalProbe.h"
+#include "terminal/HexDump.h"
+#include "terminal/HexDumpForm.h"
+#include "ui/FileDialog.h"
+
+class KeepTest : public QObject, TRxPaneFixture {
+    Q_OBJECT
+    TBoxLog Log;
+    ui::TBoxAnswer Answer = ui::TBoxAnswer::Ok;
+    std::vector<ui::TSaveFileRequest> Asked;
+    std::optional<ui::TSaveFileChoice> Chosen;
+    QTemporaryDir Files;
+
+    static QClipboard* Clipboard() { return QGuiApplication::clipboard(); }
+    static QByteArray Pasted() { return Clipboard()->mimeData()->data("text/plain"); }
+    static QStringList MenuCaptions() {
+        QStringList Captions;
+        for (QAction* A : F().ReceiverMenu->actions()) Captions << A->text();
+        return Captions;
+    }
+    static void Receive(const std::string& Bytes) {
+        F().LogReceived(reinterpret_cast<const uint8_t*>(Bytes.data()),
+                        static_cast<int>(Bytes.size()));
+    }
+    static QByteArray FileBytes(const QString& Path) {
+        QFile File(Path);
+        File.open(QIODevice::ReadOnly);
+        return File.readAll();
+    }
+    QString Here(const char* Name) const { return Files.path() + "/" + Name; }
+    void Choose(const QString& Path, int Filter) { Chosen = {Path.toStdString(), Filter}; }
+    void Drag(QPoint From, QPoint To) {
+        QTest::mousePress(F().Receiver, Qt::LeftButton, {}, From);
+        QTest::mouseMove(F().Receiver, To);
+        QTest::mouseRelease(F().Receiver, Qt::LeftButton, {}, To);
+    }
+
+private slots:
+    void init() {
+        Start();
+        Log.Clear();
+        Answer = ui::TBoxAnswer::Ok;
+        ui::SetMessageBoxHandler([this](ui::TBoxKind, const std::string&, const std::string& T) {
+            Log.Boxes.push_back(T);
+            return Answer;
+        });
+        Asked.clear();
+        Chosen.reset();
+        ui::SetSaveFileHandler([this](const ui::TSaveFileRequest& R) {
+            Asked.push_back(R);
+            return Chosen;
+        });
+        Clipboard()->setText("before");
+    }
+    void cleanup() {
+        Stop();
+        ui::SetSaveFileHandler({});
+    }
+
+    void theMenuShowsItsItemsAndEnablesCopyOnlyWithASelection() {
+        Feed("hello there");
+        F().ShowReceiverMenu(F().Receiver->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(F().ReceiverMenu->isVisible());
+        QCOMPARE(MenuCaptions(), QStringList({"Copy", "Copy All", "Save Received Text As...", "",
+                                              "Log to File...", "Hex Dump...", "", "Clear"}));
+        QVERIFY(!F().CopyAction->isEnabled());
+        QVERIFY(F().CopyAllAction->isEnabled());
+        // No port open: Clear is off, as its button is.
+        QCOMPARE(F().ClearAction->isEnabled(), F().ClearButton->isEnabled());
+        F().ReceiverMenu->hide();
+        F().ClearButton->setEnabled(true);
+        Drag(InCell(0, 0), AtBoundary(5, 0));
+        F().ShowReceiverMenu(QPoint(10, 10));
+        QVERIFY(F().CopyAction->isEnabled());
+        QVERIFY(F().ClearAction->isEnabled());
+        F().ClearAction->trigger();
+        QCOMPARE(TrimmedRow(0), std::string());
+    }
+
+    void aRightClickKeepsTheSelectionParksTheFocusAndCopyCopiesIt() {
+        Feed("xx abc  yy");
+        F().Transmitter->setFocus();
+        QTest::mouseClick(F().Receiver, Qt::RightButton, {}, InCell(1, 0));
+        QCOMPARE(QApplication::focusWidget(), F().ButtonPanel);
+        QCOMPARE(Screen().SelStart, TRxPoint{});
+        Drag(InCell(3, 0), AtBoundary(6, 0));
+        QTest::mousePress(F().Receiver, Qt::RightButton, {}, InCell(8, 0));
+        QContextMenuEvent Menu(QContextMenuEvent::Mouse, InCell(8, 0),
+                               F().Receiver->mapToGlobal(InCell(8, 0)));
+        QCoreApplication::sendEvent(F().Receiver, &Menu);
+        QTest::mouseRelease(F().Receiver, Qt::RightButton, {}, InCell(8, 0));
+        QCOMPARE(Screen().SelStart, (TRxPoint{3, 0}));
+        QCOMPARE(Screen().SelEnd, (TRxPoint{6, 0}));
+        QVERIFY(F().ReceiverMenu->isVisible());
+        F().CopyAction->trigger();
+        F().ReceiverMenu->hide();
+        QCOMPARE(Pasted(), QByteArray("abc\r\n"));
+        QCOMPARE(Screen().SelEnd, Screen().SelStart);
+    }
+
+    void theMenuKeyOpensTheMenuExceptInTheTransmitPane() {
+        F().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&F()));
+        F().Transmitter->setFocus();
+        QTest::keyClick(F().windowHandle(), Qt::Key_Menu);
+        QVERIFY(!F().ReceiverMenu->isVisible());
+        F().ButtonPanel->setFocus();
+        QTest::keyClick(F().windowHandle(), Qt::Key_Menu);
+        QTRY_VERIFY(F().ReceiverMenu->isVisible());
+        F().ReceiverMenu->hide();
+    }
+
+    void copyAllAndSaveGiveTheWholeStoreWithWrappedAndDrawnRows() {
+        // Lines wrap after 10 characters; the switched-off bell adds nothing.
+        Settings[siDebugWrap].SetStrValue("Page");
+        Settings[siDebugWidth].SetStrValue("10");
+        Settings[siCtrlBell].BoolValue = false;
+        Feed("abcdefghijklmnop\r");
+        Feed("r\xE9sum\xE9\x07  \r");
+        // Home, then "XY" over the start of the first row; a tab; clear to the end of row 1.
+        Feed("\x01XY\r\tT\x0b");
+        const QString Expected =
+            QString::fromUtf16(u"XYcdefghij\r\nklmnop  T\r\nr\u00e9sum\u00e9\r\n");
+        F().CopyAllAction->trigger();
+        QCOMPARE(Clipboard()->text(), Expected);
+
+        Choose(Here("pane.txt"), 0);
+        F().SaveTextAction->trigger();
+        QCOMPARE(Asked.size(), size_t(1));
+        QCOMPARE(Asked[0].Caption, std::string("Save Received Text As"));
+        QCOMPARE(FileBytes(Here("pane.txt")), Expected.toUtf8());
+        QCOMPARE(Settings[siLogFolder].StrValue, Files.path().toStdString());
+        QVERIFY(Log.Boxes.empty());
+        // A save that cannot be written says so and where.
+        Choose(Here("missing/pane.txt"), 0);
+        F().SaveTextAction->trigger();
+        QCOMPARE(Log.Boxes.size(), size_t(1));
+        QVERIFY(QString::fromStdString(Log.Boxes[0])
+                    .startsWith("Could not save " + Here("missing/pane.txt")));
+    }
+
+    void loggingAsksBeforeAppendingAndRemembersTheFolderAndFormat_data() {
+        QTest::addColumn<int>("Reply");
+        QTest::addColumn<QByteArray>("Kept");
+        QTest::newRow("Yes appends") << int(ui::TBoxAnswer::Yes) << QByteArray("old\nnew bytes");
+        QTest::newRow("No replaces") << int(ui::TBoxAnswer::No) << QByteArray("new bytes");
+        QTest::newRow("Cancel does not log") << int(ui::TBoxAnswer::Cancel) << QByteArray("old\n");
+    }
+    void loggingAsksBeforeAppendingAndRemembersTheFolderAndFormat() {
+        QFETCH(int, Reply);
+        QFETCH(QByteArray, Kept);
+        QFile Old(Here("board.log"));
+        QVERIFY(Old.open(QIODevice::WriteOnly));
+        Old.write("old\n");
+        Old.close();
+        Answer = static_cast<ui::TBoxAnswer>(Reply);
+        Choose(Here("board.log"), 1);
+        F().LogAction->trigger();
+        QCOMPARE(Asked.size(), size_t(1));
+        QVERIFY(!Asked[0].ConfirmOverwrite);
+        QCOMPARE(Asked[0].Filters.size(), size_t(2));
+        QCOMPARE(Log.Boxes.size(), size_t(1));
+        QVERIFY(QString::fromStdString(Log.Boxes[0]).startsWith("board.log already exists."));
+        Receive("new bytes");
+        F().UpdateReceiverMenu();
+        const bool Logging = Answer != ui::TBoxAnswer::Cancel;
+        QCOMPARE(F().RxLog.Active(), Logging);
+        QCOMPARE(F().LogAction->text(),
+                 Logging ? QString("Stop Logging (board.log)") : QString("Log to File..."));
+        F().LogAction->trigger();
+        QVERIFY(!F().RxLog.Active());
+        QCOMPARE(FileBytes(Here("board.log")), Kept);
+        QCOMPARE(Settings[siLogFolder].StrValue, Files.path().toStdString());
+        QCOMPARE(Settings[siLogFormat].StrValue, std::string("Raw"));
+        // The next log's dialog opens there, on that file type.
+        Choose(Here("next.log"), 0);
+        F().LogAction->trigger();
+        QCOMPARE(Asked.back().Folder, Files.path().toStdString());
+        QCOMPARE(Asked.back().Filter, 1);
+        QCOMPARE(Settings[siLogFormat].StrValue, std::string("Text"));
+    }
+
+    void aWriteErrorStopsLoggingWithABoxNamingTheFileAndTheReason() {
+        Answer = ui::TBoxAnswer::No;
+        Choose("/dev/full", 1);
+        F().LogAction->trigger();
+        QVERIFY(F().RxLog.Active());
+        Log.Clear();
+        const std::string Chunk(2048, 'x');
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Log.Boxes.empty() && std::chrono::steady_clock::now() < Deadline) {
+            Receive(Chunk);
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        QCOMPARE(Log.Boxes,
+                 std::vector<std::string>{"Could not write the log file /dev/full: No "
+                                          "space left on device.  Logging has stopped."});
+        QVERIFY(!F().RxLog.Active());
+        F().UpdateReceiverMenu();
+        QCOMPARE(F().LogAction->text(), QString("Log to File..."));
+        // The terminal goes on showing what comes.
+        Receive("\rstill here");
+        QVERIFY(TrimmedRow(Screen().CursorPos() / RxLineLength) == "still here");
+    }
+
+    void theHexDumpShowsEveryByteFollowsTheEndAndHoldsStillWhenScrolledBack() {
+        std::string All;
+        for (int B = 0; B < 256; ++B) All += static_cast<char>(B);
+        F().HexDumpAction->trigger();
+        THexDumpForm* Hex = F().HexDumpForm;
+        QVERIFY(Hex && Hex->isVisible());
+        QCOMPARE(Hex->windowTitle(), QString("Hex Dump"));
+        // Shown whether or not the display is paused.
+        F().PauseResumeButtonClick();
+        Receive(All);
+        QTRY_COMPARE(Hex->Model->rowCount(), 16);
+        QCOMPARE(
+            Hex->Model->index(4).data().toString(),
+            QString(
+                "00000040  40 41 42 43 44 45 46 47  48 49 4A 4B 4C 4D 4E 4F  @ABCDEFGHIJKLMNO"));
+        QCOMPARE(Hex->Model->index(0).data().toString().right(16), QString(16, '.'));
+        QCOMPARE(TrimmedRow(0), std::string());
+
+        Hex->View->selectionModel()->select(
+            QItemSelection(Hex->Model->index(1), Hex->Model->index(2)),
+            QItemSelectionModel::Select);
+        Hex->CopySelection();
+        QCOMPARE(Clipboard()->text(),
+                 QString("10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F\r\n"
+                         "20 21 22 23 24 25 26 27 28 29 2A 2B 2C 2D 2E 2F\r\n"));
+
+        // At the end it follows.
+        for (int I = 0; I < 16; ++I) Receive(All);
+        QTRY_COMPARE(Hex->Model->rowCount(), 17 * 16);
+        QScrollBar* Bar = Hex->View->verticalScrollBar();
+        QTRY_COMPARE(Bar->value(), Bar->maximum());
+        QVERIFY(Bar->maximum() > 0);
+
+        // Scrolled back it holds, also when the oldest block is dropped under it.
+        Hex->View->scrollTo(Hex->Model->index(200), QAbstractItemView::PositionAtTop);
+        const auto TopText = [Hex] {
+            return Hex->View->indexAt(QPoint(1, 1)).data().toString().left(8);
+        };
+        QCOMPARE(TopText(), QString("00000C80"));
+        const std::string Rest(RxMaxBlocks * RxBlockSize + RxBlockSize - 17 * 256, 'z');
+        Receive(Rest);
+        QTRY_COMPARE(Hex->Model->rowCount(), RxMaxBlocks * RxBlockSize / HexRowBytes);
+        QCOMPARE(Hex->Model->index(0).data().toString().left(8), QString("00000800"));
+        QCOMPARE(TopText(), QString("00000C80"));
+        QVERIFY(Bar->value() < Bar->maximum());
+
+        // Its place is kept at close.
+        Hex->move(120, 80);
+        const int Left = Hex->geometry().x();
+        StopTerminal();
+        QCOMPARE(GetPlacementField(Settings[siHexDumpPos].StrValue, 2), 1);
+        QCOMPARE(GetPlacementField(Settings[siHexDumpPos].StrValue, 0), Left);
+    }
+};
+
+QTEST_MAIN(KeepTest)
+#include "KeepTest.moc"
