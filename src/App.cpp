@@ -4,9 +4,15 @@
 
 #include "portlist/PortListForm.h"
 #include "portlist/PortMetrics.h"
+#include "portlist/PortNames.h"
 #ifndef _WIN32
+#include <filesystem>
+
+#include "platform/posix/ConfigPaths.h"
+#include "platform/posix/PortDatabase.h"
 #include "platform/posix/SysfsPortScanner.h"
 #endif
+#include "CommandLine.h"
 #include "platform/PortPaths.h"
 #include "serial/PortBusy.h"
 #include "settings/Global.h"
@@ -14,6 +20,7 @@
 #include "settings/STRegistry.h"
 #include "settings/SettingsStore.h"
 #include "terminal/Debug.h"
+#include "ui/AppIcon.h"
 #include "ui/MessageBox.h"
 #include "ui/QtMessageBox.h"
 
@@ -25,7 +32,54 @@ public:
     std::vector<std::string> PresentPortNames() override { return {}; }
 };
 
+// The Port ID of the tty at Path: a present port's that leads to the same file, else that of
+// its manual entry in the port database, which is added when there is none.
+std::string PortIDOfPath(const std::string& Path, std::string& Error) {
+#ifdef _WIN32
+    Error = "'" + Path + "': ports are named by their Port ID (COMn) on Windows";
+    return "";
+#else
+    namespace fs = std::filesystem;
+    std::error_code Failure;
+    const std::string Absolute = fs::absolute(Path, Failure).lexically_normal().string();
+    if (!fs::is_character_file(Absolute, Failure)) {
+        Error = "'" + Path + "' is no serial device" +
+                (fs::exists(Absolute, Failure) ? "" : ": no such file");
+        return "";
+    }
+    for (const std::string& Name : PortMetrics->PresentNames()) {
+        const std::string PortID = PortIdOf(Name);
+        const std::optional<std::string> Known = platform::ResolvePortPath(PortID);
+        if (Known && platform::SameFile(*Known, Absolute)) return PortID;
+    }
+    platform::PortDatabase Database(platform::PortDatabasePath());
+    const int Number = Database.Load() ? Database.ManualNumberFor(Absolute) : 0;
+    if (Number == 0 || !Database.Save()) {
+        Error = "'" + Path + "' could not be named in " + platform::PortDatabasePath();
+        return "";
+    }
+    return "COM" + std::to_string(Number);
+#endif
+}
+
 }  // namespace
+
+bool ApplyCommandLine(const TCommandLine& Line, std::string& Error) {
+    std::string PortID = Line.PortID;
+    if (!Line.PortPath.empty()) {
+        PortID = PortIDOfPath(Line.PortPath, Error);
+        if (PortID.empty()) return false;
+    }
+    if (!PortID.empty()) {
+        Settings[siDebugComPort].SetStrValue(PortID);
+        SettingsChanged = true;
+    }
+    if (!Line.BaudRate.empty()) {
+        Settings[siBaudRate].SetStrValue(Line.BaudRate);
+        SettingsChanged = true;
+    }
+    return true;
+}
 
 void StartModules() {
     FreePortMetrics();
@@ -47,6 +101,9 @@ void StartModules() {
 
 void CreateWindows() {
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(AppIcon());
+    // Ties the windows to the installed desktop entry (and its icon) on Wayland and X11.
+    QGuiApplication::setDesktopFileName("corvane-serial-terminal");
     ui::InstallQtMessageBoxes();
     CheckOSVersion();
     DebugForm = new TDebugForm();

@@ -1,10 +1,17 @@
 #pragma once
+#include <string>
+
+struct TCommandLine;
 
 // The program's start-up and shut-down steps, shared by the program block and the tests.
 
 // What the modules set up before any window exists: the settings from their defaults and
 // the store, the placement record.
 void StartModules();
+// Uses the port and rate that the command line chose and stores them as a choice in the
+// window would; a device path is named in the port database first. False, with the reason
+// in Error, when the port cannot be named.
+bool ApplyCommandLine(const TCommandLine& Line, std::string& Error);
 // Sets the title's conventions, the message boxes, the OS check; creates the four windows in
 // their order, gives the port list window its header text and stored placement.
 void CreateWindows();

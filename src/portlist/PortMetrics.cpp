@@ -11,17 +11,6 @@ const char* const UnknownPortDescription = "<port unknown>";
 
 namespace {
 
-bool SameTextIgnoringCase(std::string_view A, std::string_view B) {
-    if (A.size() != B.size()) return false;
-    for (size_t I = 0; I < A.size(); ++I) {
-        char X = A[I], Y = B[I];
-        if (X >= 'a' && X <= 'z') X = static_cast<char>(X - 'a' + 'A');
-        if (Y >= 'a' && Y <= 'z') Y = static_cast<char>(Y - 'a' + 'A');
-        if (X != Y) return false;
-    }
-    return true;
-}
-
 std::unique_ptr<TPortMetrics> Instance;
 
 }  // namespace

@@ -78,6 +78,8 @@ const TSettingsTable DefaultSettings = {
     Str("LogFolder", ""),
     Str("LogFormat", "Text"),
     Str("HexDumpPos", "0000,0000,0000"),
+    Str("EnterKeySends", "CR"),
+    Bool("IgnoreLfAfterCr", false),
 };
 
 TSettingsTable Settings = DefaultSettings;
@@ -127,6 +129,17 @@ int64_t TextToInt(std::string_view Text) {
 }
 
 std::string IntToText(int64_t Value) { return std::to_string(Value); }
+
+bool SameTextIgnoringCase(std::string_view A, std::string_view B) {
+    if (A.size() != B.size()) return false;
+    for (size_t I = 0; I < A.size(); ++I) {
+        char X = A[I], Y = B[I];
+        if (X >= 'a' && X <= 'z') X = static_cast<char>(X - 'a' + 'A');
+        if (Y >= 'a' && Y <= 'z') Y = static_cast<char>(Y - 'a' + 'A');
+        if (X != Y) return false;
+    }
+    return true;
+}
 
 bool CheckOSVersion() {
 #ifdef _WIN32

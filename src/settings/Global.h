@@ -18,7 +18,7 @@ struct TSettingRecord {
 };
 
 constexpr size_t MaxShortString = 255;
-constexpr int SettingsCount = 41;
+constexpr int SettingsCount = 43;
 
 // Fixed indexes of the settings table.
 enum TSettingIndex : int {
@@ -63,8 +63,10 @@ enum TSettingIndex : int {
     siLogFolder,   // the folder of the last log or saved text
     siLogFormat,   // "Text" or "Raw"
     siHexDumpPos,  // placement of the hex dump window, as PortListPos
+    siEnterKeySends,    // "CR", "LF" or "CR LF"
+    siIgnoreLfAfterCr,  // an LF directly after a CR starts no new line
 };
-static_assert(siHexDumpPos == SettingsCount - 1);
+static_assert(siIgnoreLfAfterCr == SettingsCount - 1);
 
 using TSettingsTable = std::array<TSettingRecord, SettingsCount>;
 
@@ -84,6 +86,8 @@ int FindSetting(const TSettingsTable& Table, std::string_view Name);
 // decimal, stops at the first other character or before an overflow; 0 without digits.
 int64_t TextToInt(std::string_view Text);
 std::string IntToText(int64_t Value);
+// Equal texts, letters A to Z compared without their case.
+bool SameTextIgnoringCase(std::string_view A, std::string_view B);
 
 // Window positions as comma-separated zero-padded fields (4 and 5 digits).
 std::string MakePosString(const std::vector<int64_t>& Values);

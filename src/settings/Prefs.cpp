@@ -50,12 +50,13 @@ TPreferencesForm::TPreferencesForm(QWidget* Parent)
 void TPreferencesForm::ConnectHandlers() {
     for (QPushButton* Button : {TxBgButton, TxFtButton, RxBgButton, RxFtButton})
         connect(Button, &QPushButton::clicked, this, [this, Button] { ColorButtonClick(Button); });
-    for (QComboBox* List : {DebugFtSize, DebugMaxBufSize, DebugNumChars})
+    for (QComboBox* List : {DebugFtSize, DebugMaxBufSize, DebugNumChars, EnterKeySends})
         connect(List, &QComboBox::activated, this, [this, List] { GeneralComboBoxChanged(List); });
     connect(DebugWrap, &QComboBox::activated, this, [this] { DebugWrapChange(); });
     for (QCheckBox* Box : ControlCodeBoxes)
         connect(Box, &QCheckBox::clicked, this, [this, Box] { ControlCodeChanged(Box); });
     connect(BlinkEnable, &QCheckBox::clicked, this, [this] { BlinkEnableChanged(); });
+    connect(IgnoreLfAfterCr, &QCheckBox::clicked, this, [this] { IgnoreLfAfterCrClick(); });
     connect(AutoDisable, &QCheckBox::clicked, this, [this] { AutoDisableClick(); });
     connect(WaitBusyPort, &QCheckBox::clicked, this, [this] { WaitBusyPortClick(); });
     connect(WaitBusyPortDelay, &QLineEdit::textChanged, this,
@@ -269,6 +270,11 @@ void TPreferencesForm::BlinkEnableChanged() {
     PrefsItemChanged();
 }
 
+void TPreferencesForm::IgnoreLfAfterCrClick() {
+    Settings[siIgnoreLfAfterCr].BoolValue = IgnoreLfAfterCr->isChecked();
+    PrefsItemChanged();
+}
+
 void TPreferencesForm::AutoDisableClick() {
     Settings[siAutoDisable].BoolValue = AutoDisable->isChecked();
     PrefsItemChanged();
@@ -328,6 +334,7 @@ void TPreferencesForm::CancelButtonClick() {
         Settings[Index] = SettingsBackup[Index];
     for (int Index = siAutoDisable; Index <= siBlinkEnable; ++Index)
         Settings[Index] = SettingsBackup[Index];
+    for (int Index : {siEnterKeySends, siIgnoreLfAfterCr}) Settings[Index] = SettingsBackup[Index];
     // The terminal drops the cancelled preview at once.
     if (DebugForm) DebugForm->ApplyAppearance();
     Cancelling = true;

@@ -38,6 +38,7 @@ public:
     void DebugWidthChanged();
     void ControlCodeChanged(QCheckBox* Box);
     void BlinkEnableChanged();
+    void IgnoreLfAfterCrClick();
     void AutoDisableClick();
     void WaitBusyPortClick();
     void WaitBusyPortDelayChange();
@@ -91,6 +92,10 @@ public:
     QCheckBox* AutoDisable;
     QCheckBox* WaitBusyPort;
     QLineEdit* WaitBusyPortDelay;
+    QGroupBox* LineEndGroup;
+    QLabel* EnterKeySendsLabel;
+    QComboBox* EnterKeySends;
+    QCheckBox* IgnoreLfAfterCr;
 
     TSettingsTable SettingsBackup;
     bool PrefsLoading = false;

@@ -197,4 +197,14 @@ void TPreferencesForm::CreateFunctionPage() {
     WaitBusyPortDelay =
         PlaceSetting(new QLineEdit("7", GroupBox1), "WaitBusyPortDelay", 165, 67, 20, 21);
     WaitBusyPortDelay->setTextMargins(0, 0, 0, 0);
+
+    // Below the port group and left of Restore Defaults, so nothing above moves.
+    LineEndGroup =
+        Place(new QGroupBox("Line Ends:", DFunction), "LineEndGroup", GroupLeft, 312, 292, 76);
+    EnterKeySendsLabel =
+        MakeLabel(LineEndGroup, "EnterKeySendsLabel", "Enter key sends:", 12, 26, 100);
+    EnterKeySends = MakeList(LineEndGroup, "EnterKeySends", {"CR", "LF", "CR LF"}, 120, 22, 70);
+    EnterKeySendsLabel->setBuddy(EnterKeySends);
+    IgnoreLfAfterCr = PlaceSetting(new QCheckBox("LF after CR starts no new line", LineEndGroup),
+                                   "IgnoreLfAfterCr", 12, 50, 270, 17);
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "settings/Global.h"
+#include "terminal/BaudRates.h"
 #include "ui/CompactStyle.h"
 #include "ui/FormLayout.h"
 #include "ui/WindowFont.h"
@@ -142,8 +143,8 @@ void TDebugForm::CreateControls() {
     ComPortLabel->setBuddy(DComPort);
     BaudRateLabel = MakeLabel(P, "BaudRateLabel", "Baud Rate:", 3, 77, 4, 54, 13, true);
     DBaudRate = Place(new TDropDownList(P), "DBaudRate", 4, 77, 17, 61, 21);
-    DBaudRate->addItems(
-        {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"});
+    for (std::string_view Rate : BaudRateItems)
+        DBaudRate->addItem(QString::fromLatin1(Rate.data(), static_cast<qsizetype>(Rate.size())));
     BaudRateLabel->setBuddy(DBaudRate);
     TXStatus = Place(new TStatusLight(P), "TXStatus", 5, 148, 9, 10, 10);
     TXLabel = MakeLabel(P, "TXLabel", "TX", 6, 165, 6, 14, 13, false);

@@ -211,6 +211,10 @@ public:
     void SetXableCaption(bool Enable);
     void TerminateThread();
     void PortChange(int Kind, const std::string& PortID);
+    // The stored port when it was absent at the first show; opened when it arrives, until
+    // the user picks an item. Empty otherwise.
+    std::string AwaitedPort;
+    void AwaitStoredPort();
     void LoadSearchRules(bool Which, std::string& Text);
     void SaveSearchRules(const std::string& Text);
     int GroupMinLeft[2] = {0, 0};

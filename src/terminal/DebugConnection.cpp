@@ -34,6 +34,7 @@ void TDebugForm::DComPortDropDown() {
 }
 
 void TDebugForm::DComPortChange() {
+    AwaitedPort.clear();
     const std::string Chosen = Text(DComPort);
     if (SerialPort.IsOpen()) {
         if (Chosen != SelectedPort) {
@@ -225,19 +226,28 @@ void TDebugForm::TerminateThread() {
     if (Removal) std::rethrow_exception(Removal);
 }
 
+void TDebugForm::AwaitStoredPort() {
+    const std::string& Stored = Settings[siDebugComPort].StrValue;
+    const bool Absent = !SerialPort.IsOpen() && DComPort->currentIndex() == 0;
+    AwaitedPort = Absent && !Stored.empty() && !SameTextIgnoringCase(Stored, "NONE") ? Stored : "";
+}
+
 void TDebugForm::PortChange(int Kind, const std::string& PortID) {
-    if (SerialPort.PortName() != PortID) return;
+    // A board plugged in after start comes back like one unplugged while open.
+    const bool Awaited = Kind == 0 && !SerialPort.IsOpen() && !AwaitedPort.empty() &&
+                         SameTextIgnoringCase(AwaitedPort, PortID);
+    if (SerialPort.PortName() != PortID && !Awaited) return;
     if (Kind == 1 && SerialPort.IsOpen()) {
         SetStatusCaption(" - [Port " + SerialPort.PortName() + " Removed]");
         DComPort->setCurrentIndex(0);
         SerialPort.MarkRemoved();
         DComPortChange();
-    } else if (Kind == 0 && !SerialPort.PortName().empty()) {
-        SetStatusCaption(" - [...Reopening " + SerialPort.PortName() + "...]");
+    } else if (Kind == 0 && (!SerialPort.PortName().empty() || Awaited)) {
+        SetStatusCaption(" - [...Reopening " + PortID + "...]");
         // The list may have been refilled while the port was away: refill it so that the
         // returning port is among the items.
         FillPortList();
-        const int Index = DComPort->IndexOfText(QString::fromStdString(SerialPort.PortName()));
+        const int Index = DComPort->IndexOfText(QString::fromStdString(PortID));
         DComPort->setCurrentIndex(Index);
         DComPortChange();
     }

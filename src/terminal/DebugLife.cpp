@@ -82,6 +82,7 @@ void TDebugForm::FormShow() {
     FillPortList();
     ResetTerminal();
     OpenPort();
+    AwaitStoredPort();
     ShowComplete = true;
     if (!isVisible()) show();
     LayoutReceiver();

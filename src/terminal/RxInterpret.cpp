@@ -50,6 +50,7 @@ void TRxScreen::TakeSettings() {
         const int Index = siCtrlClearScreen + (Code == CodeClearScreen2 ? 0 : Code);
         if (Settings[Index].BoolValue) Taken.Enabled |= 1u << Code;
     }
+    Taken.IgnoreLfAfterCr = Settings[siIgnoreLfAfterCr].BoolValue;
 }
 
 int TRxScreen::StoreRun(int R, const uint8_t* Data, int Count, int WrapLimit) {
@@ -94,7 +95,11 @@ void TRxScreen::CursorBack(int R, int W) {
 }
 
 void TRxScreen::ControlCode(uint8_t Code, int& R, int& C, const TCodeSettings& S) {
+    // CR LF as one line end: the LF right after a CR that moved the cursor is dropped.
+    const bool LfAfterCr = AfterCr_ && Code == CodeLineFeed;
+    AfterCr_ = false;
     if ((S.Enabled >> Code & 1) == 0) return;
+    if (LfAfterCr && S.IgnoreLfAfterCr) return;
     switch (Code) {
         case CodeClearScreen:
         case CodeClearScreen2:
@@ -148,6 +153,7 @@ void TRxScreen::ControlCode(uint8_t Code, int& R, int& C, const TCodeSettings& S
         }
         case CodeCarriageReturn:
             CursorPos_ = (R + 1) * L;
+            AfterCr_ = true;
             break;
         case CodeMoveToX:
             PendingParam_ = ParamX;
@@ -196,12 +202,14 @@ void TRxScreen::InterpretRxData(const uint8_t* Data, int Count) {
         if (PendingParam_ == ParamNone && Data[I] > LastCode) {
             const int WrapLimit = S.PaneWrap ? VisibleCols_ + LeftCol_ : S.PageWidth;
             I += StoreRun(R, Data + I, Count - I, WrapLimit);
+            AfterCr_ = false;
             if (I >= Count || CursorPos_ / L != R) continue;
         }
         C = CursorPos_ % L;
-        if (PendingParam_ != ParamNone)
+        if (PendingParam_ != ParamNone) {
             ParamByte(Data[I], R, C, S);
-        else
+            AfterCr_ = false;
+        } else
             ControlCode(Data[I], R, C, S);
         ++I;
     }

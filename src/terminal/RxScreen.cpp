@@ -122,6 +122,7 @@ void TRxScreen::ClearRxBuffers(bool Repaint) {
     SelStart = SelEnd = TRxPoint{};
     MaxLineLen_ = 0;
     PendingParam_ = 0;
+    AfterCr_ = false;
     if (!Repaint) return;
     LeftCol_ = 0;
     while (LineCount() > std::max(VisibleRows_ - 1, 0)) FreeLastRxLine();

@@ -98,6 +98,7 @@ public:
         int TabSize = 8;
         int MaxLines = 1024;
         uint32_t Enabled = 0;  // bit n: control code n is honoured
+        bool IgnoreLfAfterCr = false;
     };
     void TakeSettings();
     const TRxSettings& RxSettings() const { return Taken; }
@@ -119,6 +120,7 @@ private:
     TRxStream RxStream;
     int CursorPos_ = 0;
     int PendingParam_ = 0;
+    bool AfterCr_ = false;  // the last byte interpreted was a CR that moved the cursor
     int MaxLineLen_ = 0;
     int TopRow_ = 0;
     int LeftCol_ = 0;

@@ -1,8 +1,12 @@
 #include "terminal/TxText.h"
 
+#include "settings/Global.h"
 #include "terminal/Cp1252.h"
 
 std::string EnterKeyBytes() {
+    const std::string& Choice = Settings[siEnterKeySends].StrValue;
+    if (SameTextIgnoringCase(Choice, "LF")) return "\n";
+    if (SameTextIgnoringCase(Choice, "CR LF")) return "\r\n";
     return "\r";
 }
 

@@ -4,7 +4,8 @@
 
 // What the terminal sends for typed and pasted text.
 
-// The bytes that the Enter key sends: a carriage return.
+// What the Enter key sends, by the setting EnterKeySends: "CR" (13), "LF" (10) or "CR LF"
+// (13 10), in any letter case; any other value sends CR, as the key did before the choice.
 std::string EnterKeyBytes();
 
 // Text as the keys would type it: every line end (LF, CR LF or a lone CR) becomes one '\n',

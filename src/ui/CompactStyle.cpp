@@ -25,7 +25,8 @@ QRect TCompactStyle::subControlRect(ComplexControl Control, const QStyleOptionCo
         const QRect R = Option->rect;
         if (Part == SC_ComboBoxArrow)
             return QRect(R.right() - ArrowWidth, R.top() + 1, ArrowWidth, R.height() - 2);
-        return QRect(R.left() + 3, R.top() + 2, R.width() - ArrowWidth - 5, R.height() - 4);
+        // From inside the frame up to the arrow: "2000000" needs all of it in a 61-pixel box.
+        return QRect(R.left() + 2, R.top() + 2, R.width() - ArrowWidth - 3, R.height() - 4);
     }
     return QProxyStyle::subControlRect(Control, Option, Part, Widget);
 }

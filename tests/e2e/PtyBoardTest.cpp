@@ -6,8 +6,10 @@
 
 #include "App.h"
 #include "BoardFolder.h"
+#include "CommandLine.h"
 #include "TerminalProbe.h"
 #include "TerminalRun.h"
+#include "TtySpeed.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
@@ -70,6 +72,18 @@ private slots:
         QVERIFY2(Boxes.empty(), Boxes.empty() ? "" : Boxes[0].c_str());
     }
 
+    void aBoardPluggedInAfterStartIsOpenedWhenItArrives() {
+        Board->Unplug();
+        Start();
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal"));
+        QCOMPARE(DebugForm->DComPort->currentText(), QString("NONE"));
+        Board->PlugIn();
+        QTRY_COMPARE(Caption(), QString("Corvane Serial Terminal - (COM20)"));
+        Board->Send("hello");
+        QTRY_COMPARE(Row(0), std::string("hello"));
+        QVERIFY(Boxes.empty());
+    }
+
     void aPortHeldByAnotherProgramAtStartIsDisabledAfterTheBox() {
         int Holder = open(Board->DevicePath().c_str(), O_RDWR | O_NOCTTY);
         QVERIFY(Holder >= 0);
@@ -98,6 +112,58 @@ private slots:
         QCOMPARE(cfgetospeed(&Now), speed_t(B57600));
         Board->Send("still here");
         QTRY_COMPARE(Row(0), std::string("still here"));
+    }
+
+    void eachFastRateReachesTheDeviceExactly() {
+        Start();
+        QVERIFY(SerialPort.IsOpen());
+        for (const char* Rate : {"230400", "460800", "921600", "1000000", "2000000"}) {
+            const int Index = DebugForm->DBaudRate->findText(Rate);
+            QVERIFY2(Index >= 0, Rate);
+            DebugForm->DBaudRate->setCurrentIndex(Index);
+            DebugForm->SerialConfigChange();
+            QCOMPARE(TtyOutputSpeed(Board->MasterFd()), uint32_t(std::stoul(Rate)));
+            QCOMPARE(Settings[siBaudRate].StrValue, std::string(Rate));
+        }
+        // A port opened at a fast rate gets it too.
+        DebugForm->EnableDisableButtonClick();
+        DebugForm->DBaudRate->setCurrentIndex(DebugForm->DBaudRate->findText("921600"));
+        DebugForm->SerialConfigChange();
+        DebugForm->EnableDisableButtonClick();
+        QVERIFY(SerialPort.IsOpen());
+        QCOMPARE(TtyOutputSpeed(Board->MasterFd()), uint32_t(921600));
+        Board->Send("fast");
+        QTRY_COMPARE(Row(0), std::string("fast"));
+    }
+
+    void aPathOnTheCommandLineGetsAManualEntryAndOpensAtTheRateGiven() {
+        const std::string Folder = Here->Dir.path().toStdString();
+        TPtyBoard Other(Folder + "/other");
+        std::string Error;
+        StartTerminal(
+            [&] {
+                QVERIFY(ApplyCommandLine(ParseCommandLine({Folder + "/other", "--baud", "460800"}),
+                                         Error));
+            },
+            [this] { Log.Install(); });
+        QVERIFY2(Error.empty(), Error.c_str());
+        std::ifstream Database(Folder + "/CorvaneInc/RovuvaZarazazo/ports.conf");
+        const std::string Lines((std::istreambuf_iterator<char>(Database)), {});
+        QVERIFY2(Lines.find("\nCOM3=" + Folder + "/other\n") != std::string::npos, Lines.c_str());
+        QCOMPARE(Settings[siDebugComPort].StrValue, std::string("COM3"));
+        QCOMPARE(Settings[siBaudRate].StrValue, std::string("460800"));
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM3)"));
+        QCOMPARE(TtyOutputSpeed(Other.MasterFd()), uint32_t(460800));
+        Other.Send("other board");
+        QTRY_COMPARE(Row(0), std::string("other board"));
+        StopTerminal();
+        // The board that already has a port is named by it, and gets no second entry.
+        StartTerminal(
+            [&] { QVERIFY(ApplyCommandLine(ParseCommandLine({Board->DevicePath()}), Error)); });
+        QVERIFY2(Error.empty(), Error.c_str());
+        QCOMPARE(QString::fromStdString(Settings[siDebugComPort].StrValue), QString("COM20"));
+        std::ifstream Again(Folder + "/CorvaneInc/RovuvaZarazazo/ports.conf");
+        QCOMPARE(std::string((std::istreambuf_iterator<char>(Again)), {}), Lines);
     }
 
     void disableAndEnableReopenTheSamePort() {

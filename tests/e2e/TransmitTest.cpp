@@ -176,6 +176,41 @@ private slots:
                                      "a"));
     }
 
+    void enterSendsTheChosenLineEndAndEchoesIt_data() {
+        QTest::addColumn<QString>("Choice");
+        QTest::addColumn<QByteArray>("Sent");
+        QTest::addColumn<int>("SecondRow");
+        QTest::addColumn<QString>("SecondText");
+        QTest::newRow("CR") << "CR" << QByteArray("\r") << 1 << "cd";
+        // LF moves down only: the next text goes on below where the line ended.
+        QTest::newRow("LF") << "LF" << QByteArray("\n") << 1 << "  cd";
+        QTest::newRow("CR LF") << "CR LF" << QByteArray("\r\n") << 2 << "cd";
+        QTest::newRow("lower case") << "cr lf" << QByteArray("\r\n") << 2 << "cd";
+        QTest::newRow("unknown value") << "CRLF" << QByteArray("\r") << 1 << "cd";
+    }
+    void enterSendsTheChosenLineEndAndEchoesIt() {
+        QFETCH(QString, Choice);
+        QFETCH(QByteArray, Sent);
+        QFETCH(int, SecondRow);
+        QFETCH(QString, SecondText);
+        Start("COM20");
+        Settings[siEnterKeySends].SetStrValue(Choice.toStdString());
+        DebugForm->Transmitter->setFocus();
+        Press(Qt::Key_A, {}, "a");
+        Press(Qt::Key_B, {}, "b");
+        Press(Qt::Key_Return, {}, "\r");
+        Press(Qt::Key_C, {}, "c");
+        Press(Qt::Key_D, {}, "d");
+        const std::string Expected = "ab" + Sent.toStdString() + "cd";
+        QTRY_COMPARE(Board->Received(), Expected);
+        QCOMPARE(Row(0), std::string("ab"));
+        QCOMPARE(Row(SecondRow), SecondText.toStdString());
+        if (SecondRow == 2) QCOMPARE(Row(1), std::string());
+        // Ctrl+M is code 13 itself, whatever Enter sends.
+        Press(Qt::Key_M, Qt::ControlModifier, QString(QChar(13)));
+        QTRY_COMPARE(Board->Received(), Expected + "\r");
+    }
+
     void typingWithNoPortBeepsAndKeepsTheLetter() {
         Start("NONE");
         DebugForm->Transmitter->setFocus();

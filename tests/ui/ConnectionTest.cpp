@@ -22,6 +22,20 @@ QColor Blue() {
     return ColorFromWin(clBlue);
 }
 
+// Every caption the window shows, in order.
+class TCaptionLog : public QObject {
+public:
+    explicit TCaptionLog(QWidget* Window) { Window->installEventFilter(this); }
+    QStringList Captions;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::WindowTitleChange)
+            Captions << static_cast<QWidget*>(Watched)->windowTitle();
+        return false;
+    }
+};
+
 }  // namespace
 
 class ConnectionTest : public QObject {
@@ -241,6 +255,50 @@ private slots:
         QVERIFY(Boxes.empty());
         Device->Send("back");
         QTRY_COMPARE(Row(0), std::string("back"));
+    }
+
+    void aStoredPortPluggedInAfterStartOpensWhenItArrives() {
+        Present = {"Other (COM9)"};
+        Start("COM7");
+        QVERIFY(!SerialPort.IsOpen());
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal"));
+        QCOMPARE(DebugForm->DComPort->currentText(), QString("NONE"));
+        Present = {"Other (COM9)", "New (COM8)"};
+        PortMetrics->DeviceChanged(0, "COM8");  // only the stored port is awaited
+        QVERIFY(!SerialPort.IsOpen());
+        TCaptionLog Log(DebugForm);
+        Present = {"Fake Board (COM7)", "Other (COM9)", "New (COM8)"};
+        PortMetrics->DeviceChanged(0, "COM7");
+        QVERIFY(SerialPort.IsOpen());
+        QCOMPARE(SerialPort.PortName(), std::string("COM7"));
+        QCOMPARE(DebugForm->DComPort->currentText(), QString("COM7"));
+        QCOMPARE(Log.Captions, QStringList({"Corvane Serial Terminal - [...Reopening COM7...]",
+                                            "Corvane Serial Terminal - (COM7)"}));
+        QCOMPARE(Settings[siDebugComPort].StrValue, std::string("COM7"));
+        QVERIFY(Boxes.empty());
+        Device->Send("late");
+        QTRY_COMPARE(Row(0), std::string("late"));
+    }
+
+    void aStoredPortArrivingAfterTheUserPickedAnotherItemStaysClosed() {
+        Present = {"Other (COM9)"};
+        Start("COM7");
+        DebugForm->DComPort->setCurrentIndex(DebugForm->DComPort->findText("COM9"));
+        DebugForm->DComPortChange();
+        QCOMPARE(SerialPort.PortName(), std::string("COM9"));
+        Present = {"Fake Board (COM7)", "Other (COM9)"};
+        PortMetrics->DeviceChanged(0, "COM7");
+        QCOMPARE(SerialPort.PortName(), std::string("COM9"));
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM9)"));
+        // Nor once that port is closed again and the stored one comes back once more.
+        DebugForm->DComPort->setCurrentIndex(0);
+        DebugForm->DComPortChange();
+        Present = {"Other (COM9)"};
+        PortMetrics->DeviceChanged(1, "COM7");
+        Present = {"Fake Board (COM7)", "Other (COM9)"};
+        PortMetrics->DeviceChanged(0, "COM7");
+        QVERIFY(!SerialPort.IsOpen());
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal"));
     }
 
     void aPortHeldAtStartGivesTheDisabledStateAfterTheBox() {

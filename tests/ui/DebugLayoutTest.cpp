@@ -65,6 +65,30 @@ private slots:
         QCOMPARE(DebugForm->EnableDisableButton->x() - DebugForm->PreferencesButton->x(), 213);
     }
 
+    void everyBaudRateShowsWholeInItsBoxInsideThePanelAtEveryLayout() {
+        QComboBox* Box = DebugForm->DBaudRate;
+        QCOMPARE(Box->count(), 15);
+        QCOMPARE(Box->itemText(14), QString("2000000"));
+        for (int W : {700, 600, 366}) {
+            ResizeTo(W);
+            QVERIFY(DebugForm->ButtonPanel->rect().contains(Box->geometry()));
+            QStyleOptionComboBox Option;
+            Option.initFrom(Box);
+            Option.rect = Box->rect();
+            const QRect Field = Box->style()->subControlRect(QStyle::CC_ComboBox, &Option,
+                                                             QStyle::SC_ComboBoxEditField, Box);
+            // The style draws the label one pixel inside the field on either side.
+            for (int I = 0; I < Box->count(); ++I)
+                QVERIFY2(
+                    Box->fontMetrics().horizontalAdvance(Box->itemText(I)) <= Field.width() - 2,
+                    qPrintable(QString("%1 needs %2 of %3 at width %4")
+                                   .arg(Box->itemText(I))
+                                   .arg(Box->fontMetrics().horizontalAdvance(Box->itemText(I)))
+                                   .arg(Field.width())
+                                   .arg(W)));
+        }
+    }
+
     void resizingBetween400And600KeepsBothRowsCentredWithoutJumps() {
         ResizeTo(600);
         const int Gap = DebugForm->ClearButton->x() - DebugForm->PreferencesButton->x();

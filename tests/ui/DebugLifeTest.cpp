@@ -50,6 +50,14 @@ private slots:
         QCOMPARE(DebugForm->DBaudRate->currentText(), QString("9600"));
         QVERIFY(DebugForm->EchoOnCheckbox->isChecked());
         QCOMPARE(DebugForm->windowTitle(), QString("Corvane Serial Terminal"));
+        // The program's own icon, drawn at the sizes a desktop asks for: the screen's
+        // light blue shows in the middle.
+        for (QWidget* W : {static_cast<QWidget*>(DebugForm), static_cast<QWidget*>(PortListForm)}) {
+            const QImage Icon = W->windowIcon().pixmap(32, 32).toImage();
+            QCOMPARE(Icon.size(), QSize(32, 32));
+            QCOMPARE(Icon.pixelColor(14, 18).name(), QString("#a6c8f0"));
+            QCOMPARE(Icon.pixelColor(0, 31).alpha(), 0);
+        }
         QVERIFY2(SettingsChanged, "the echo box's handler runs during the first show");
         QCOMPARE(PortListForm->HeaderLabel->text(),
                  QString("The computer's available serial ports are updated automatically and "

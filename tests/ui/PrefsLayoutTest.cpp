@@ -58,6 +58,10 @@ const TControl Controls[] = {
     {"WaitBusyPort", "QCheckBox", "F",
      "Wait for busy port up to         seconds when re-enabling (re-opening).", 10},
     {"WaitBusyPortDelay", "QLineEdit", "F", "", 10},
+    {"LineEndGroup", "QGroupBox", "F", "Line Ends:", 0},
+    {"EnterKeySendsLabel", "QLabel", "F", "Enter key sends:", 0},
+    {"EnterKeySends", "QComboBox", "F", "CR,LF,CR LF", 10},
+    {"IgnoreLfAfterCr", "QCheckBox", "F", "LF after CR starts no new line", 10},
 };
 
 struct TCodeBox {
@@ -184,7 +188,8 @@ private slots:
         std::multiset<std::string> Expected;
         for (int I = siTxBgColor; I <= siCtrlMoveToY; ++I) Expected.insert(Settings[I].Name);
         for (int I = siAutoDisable; I <= siBlinkEnable; ++I) Expected.insert(Settings[I].Name);
-        QCOMPARE(Names.size(), size_t{29});
+        for (int I : {siEnterKeySends, siIgnoreLfAfterCr}) Expected.insert(Settings[I].Name);
+        QCOMPARE(Names.size(), size_t{31});
         QVERIFY(Names == Expected);
     }
 

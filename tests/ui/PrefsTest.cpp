@@ -34,6 +34,8 @@ void SetNonDefaults() {
     Settings[siWaitBusyPort].BoolValue = false;
     Settings[siWaitBusyPortDelay].IntValue = 7;
     Settings[siBlinkEnable].BoolValue = false;
+    Settings[siEnterKeySends].SetStrValue("CR LF");
+    Settings[siIgnoreLfAfterCr].BoolValue = true;
     Settings[siSerialSearchRules].SetStrValue("+COM9");
 }
 
@@ -52,7 +54,8 @@ bool SameValue(const TSettingRecord& A, const TSettingRecord& B) {
 // The entries that the window edits.
 bool IsEdited(int Index) {
     return (Index >= siTxBgColor && Index <= siCtrlMoveToY) ||
-           (Index >= siAutoDisable && Index <= siBlinkEnable);
+           (Index >= siAutoDisable && Index <= siBlinkEnable) || Index == siEnterKeySends ||
+           Index == siIgnoreLfAfterCr;
 }
 
 bool OnAppearancePage(int Index) {

@@ -1,6 +1,7 @@
 #include "platform/posix/PortDatabase.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -104,6 +105,16 @@ bool PortDatabase::Taken(int Number) const {
 int PortDatabase::NumberFor(const std::string& Identity, int Preferred) {
     for (const Entry& E : Parsed)
         if (!E.Manual && E.Value == Identity) return E.Number;
+    return Add(Identity, false, Preferred);
+}
+
+int PortDatabase::ManualNumberFor(const std::string& TtyPath) {
+    for (const Entry& E : Parsed)
+        if (E.Manual && (E.Value == TtyPath || SameFile(E.Value, TtyPath))) return E.Number;
+    return Add(TtyPath, true, 0);
+}
+
+int PortDatabase::Add(const std::string& Value, bool Manual, int Preferred) {
     int Number = Preferred;
     if (Number < 1 || Number > MaxNumber || Taken(Number)) {
         Number = 3;
@@ -111,8 +122,8 @@ int PortDatabase::NumberFor(const std::string& Identity, int Preferred) {
         if (Number > MaxNumber) return 0;
     }
     TakenNumbers.push_back(Number);
-    Parsed.push_back({Number, Identity, false});
-    Added.push_back("COM" + std::to_string(Number) + "=" + Identity);
+    Parsed.push_back({Number, Value, Manual});
+    Added.push_back("COM" + std::to_string(Number) + "=" + Value);
     return Number;
 }
 
@@ -132,6 +143,14 @@ bool PortDatabase::Save() {
     Added.clear();
     Existed = true;
     return true;
+}
+
+bool SameFile(const std::string& A, const std::string& B) {
+    // Not std::filesystem::equivalent: it calls two device nodes an error, never equal.
+    struct stat SA {
+    }, SB{};
+    return ::stat(A.c_str(), &SA) == 0 && ::stat(B.c_str(), &SB) == 0 && SA.st_dev == SB.st_dev &&
+           SA.st_ino == SB.st_ino;
 }
 
 std::string PortDatabasePath() {

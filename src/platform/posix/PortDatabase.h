@@ -26,13 +26,18 @@ public:
     // The number of a device; a device met for the first time gets Preferred when that is
     // free (0 for none), else the lowest free number from 3.
     int NumberFor(const std::string& Identity, int Preferred);
-    // Writes the file atomically when NumberFor added a line since Load.
+    // The number of the manual entry for the tty at Path (another path to the same file
+    // counts); adds "COMn=Path" with the lowest free number from 3 when there is none.
+    // 0 when no number is free.
+    int ManualNumberFor(const std::string& TtyPath);
+    // Writes the file atomically when NumberFor or ManualNumberFor added a line since Load.
     bool Save();
 
     static constexpr int MaxNumber = 9999;
 
 private:
     bool Taken(int Number) const;
+    int Add(const std::string& Value, bool Manual, int Preferred);
 
     std::string Path;
     std::vector<std::string> Lines;  // as read, without their "\n"
@@ -42,6 +47,9 @@ private:
     bool Readable = true;
     bool Existed = false;
 };
+
+// Both paths lead to the same file (a device node through a link counts).
+bool SameFile(const std::string& A, const std::string& B);
 
 // ConfigFolder() + "/ports.conf", beside the settings file.
 std::string PortDatabasePath();

@@ -110,3 +110,26 @@ TEST(PortDatabase, NumbersAreKeptAndTheLowestFreeIsGiven) {
 }
 
 }  // namespace
+
+TEST(PortDatabase, APathGetsOneManualEntryAndKeepsIt) {
+    TFakeSysfs Sysfs;
+    const std::string Path = Sysfs.Folder / "ports.conf";
+    const std::string Tty = Sysfs.Folder / "tty", Link = Sysfs.Folder / "link";
+    WriteWholeFile(Tty, "");
+    std::filesystem::create_symlink(Tty, Link);
+    WriteWholeFile(Path, "COM3=usb:0403:6001:sn=A:if=00\nCOM4=/dev/pts/9\n");
+    {
+        PortDatabase Database(Path);
+        ASSERT_TRUE(Database.Load());
+        EXPECT_EQ(Database.ManualNumberFor("/dev/pts/9"), 4);
+        EXPECT_EQ(Database.ManualNumberFor(Tty), 5);   // the lowest free number
+        EXPECT_EQ(Database.ManualNumberFor(Link), 5);  // the same file by another path
+        ASSERT_TRUE(Database.Save());
+    }
+    EXPECT_EQ(ReadWholeFile(Path),
+              "COM3=usb:0403:6001:sn=A:if=00\nCOM4=/dev/pts/9\nCOM5=" + Tty + "\n");
+    PortDatabase Again(Path);
+    ASSERT_TRUE(Again.Load());
+    EXPECT_EQ(Again.ManualNumberFor(Tty), 5);
+    EXPECT_EQ(Again.Entries().back().Manual, true);
+}

@@ -70,7 +70,7 @@ TEST(FieldStrings, PositionsRoundTrip) {
 }
 
 TEST(SettingsTable, DefaultsAndIndexes) {
-    EXPECT_EQ(DefaultSettings.size(), 41u);
+    EXPECT_EQ(DefaultSettings.size(), 43u);
     EXPECT_EQ(DefaultSettings[siSerialSearchRules].StrValue, "+*,-*Bluetooth*,-* BT *");
     EXPECT_EQ(DefaultSettings[siTxBgColor].IntValue, 15071487);
     EXPECT_EQ(DefaultSettings[siRxBgColor].IntValue, 15780518);
@@ -81,6 +81,9 @@ TEST(SettingsTable, DefaultsAndIndexes) {
     EXPECT_EQ(DefaultSettings[siLogFolder].StrValue, "");
     EXPECT_EQ(DefaultSettings[siLogFormat].StrValue, "Text");
     EXPECT_EQ(DefaultSettings[siHexDumpPos].Name, "HexDumpPos");
+    EXPECT_EQ(DefaultSettings[siEnterKeySends].StrValue, "CR");
+    EXPECT_EQ(DefaultSettings[siIgnoreLfAfterCr].Kind, skBoolean);
+    EXPECT_FALSE(DefaultSettings[siIgnoreLfAfterCr].BoolValue);
     for (int N = 0; N < 16; ++N) EXPECT_EQ(DefaultSettings[siCtrlClearScreen + N].Kind, skBoolean);
     EXPECT_EQ(FindSetting(DefaultSettings, "BaudRate"), siBaudRate);
     EXPECT_EQ(FindSetting(DefaultSettings, "baudrate"), -1);

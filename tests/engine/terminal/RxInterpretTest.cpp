@@ -226,6 +226,60 @@ const TCase Cases[] = {
      .CursorRow = 1,
      .LeftCol = 88},
 
+    // "LF after CR starts no new line".
+    {.Name = "LfAfterCrStartsNoNewLineWhenSwitchedOn",
+     .Sets = {{siIgnoreLfAfterCr, "true"}},
+     .Calls = {{"AB", 13, 10, "C", 13, 10}},
+     .Text = {{0, "AB"}, {1, "C"}, {2, ""}},
+     .CursorRow = 2},
+    {.Name = "LfAfterCrInTheNextReadIsIgnoredToo",
+     .Sets = {{siIgnoreLfAfterCr, "true"}},
+     .Calls = {{"AB", 13}, {10}, {"C"}},
+     .Text = {{0, "AB"}, {1, "C"}},
+     .CursorRow = 1,
+     .CursorCol = 1},
+    {.Name = "SplitCrLfWithTheSwitchOffStillGivesTwoRows",
+     .Calls = {{"AB", 13}, {10, "C"}},
+     .Text = {{0, "AB"}, {1, ""}, {2, "C"}},
+     .CursorRow = 2,
+     .CursorCol = 1},
+    {.Name = "LfNotAfterCrStillMovesDown",
+     .Sets = {{siIgnoreLfAfterCr, "true"}},
+     .Calls = {{"AB", 10, "C"}},
+     .Text = {{0, "AB"}, {1, "  C"}},
+     .CursorRow = 1,
+     .CursorCol = 3},
+    {.Name = "OnlyTheFirstLfAfterCrIsIgnored",
+     .Sets = {{siIgnoreLfAfterCr, "true"}},
+     .Calls = {{"A", 13, 10}, {10, "B"}},
+     .Text = {{0, "A"}, {1, ""}, {2, "B"}},
+     .CursorRow = 2,
+     .CursorCol = 1},
+    {.Name = "ACharacterBetweenCrAndLfSeparatesThem",
+     .Sets = {{siIgnoreLfAfterCr, "true"}},
+     .Calls = {{"A", 13, "B"}, {10, "C"}},
+     .Text = {{0, "A"}, {1, "B"}, {2, " C"}},
+     .CursorRow = 2,
+     .CursorCol = 2},
+    {.Name = "ACodeBetweenCrAndLfSeparatesThem",
+     .Sets = {{siIgnoreLfAfterCr, "true"}},
+     .Calls = {{"A", 13, 11, 10, "B"}},
+     .Text = {{0, "A"}, {1, ""}, {2, "B"}},
+     .CursorRow = 2,
+     .CursorCol = 1},
+    {.Name = "ACrSwitchedOffMovesNothingAndTheLfActs",
+     .Sets = {{siIgnoreLfAfterCr, "true"}, {siCtrlCarriageReturn, "false"}},
+     .Calls = {{"AB", 13}, {10, "C"}},
+     .Text = {{0, "AB"}, {1, "  C"}},
+     .CursorRow = 1,
+     .CursorCol = 3},
+    {.Name = "A13TakenAsAParameterIsNoCr",
+     .Sets = {{siIgnoreLfAfterCr, "true"}},
+     .Calls = {{14, 13}, {10, "C"}},
+     .Text = {{0, ""}, {1, Repeat(" ", 13) + "C"}},
+     .CursorRow = 1,
+     .CursorCol = 14},
+
     // Settings that no preferences window would store.
     {.Name = "PageWidth0CountsAs1",
      .Sets = {{siDebugWrap, "Page"}, {siDebugWidth, "0"}},
@@ -449,6 +503,17 @@ TEST(Interpret, MaxLineLenIsTheWidestTextSinceTheLastClear) {
     EXPECT_EQ(F.Screen.MaxLineLen(), 40) << "a clear screen keeps it";
     F.Screen.ClearRxBuffers(true);
     EXPECT_EQ(F.Screen.MaxLineLen(), 0);
+}
+
+TEST(Interpret, ClearForgetsACrAtTheEndOfTheLastRead) {
+    TScreenFixture F(0, 0);
+    Settings[siIgnoreLfAfterCr].BoolValue = true;
+    F.Layout(20, 40);
+    Feed(F.Screen, "AB\r");
+    F.Screen.ClearRxBuffers(true);
+    Feed(F.Screen, "\nC");
+    EXPECT_EQ(Trimmed(F.Screen, 1), "C");
+    EXPECT_EQ(F.CursorRow(), 1);
 }
 
 TEST(Interpret, EmptyCallChangesNothing) {
