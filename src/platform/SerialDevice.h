@@ -43,6 +43,8 @@ inline constexpr uint32_t ErrorPortBusy = 5;     // ERROR_ACCESS_DENIED: another
 inline constexpr uint32_t ErrorCustomFlag = 0x20000000;
 // The user may not open the device at all (Linux: not in the group that owns it).
 inline constexpr uint32_t ErrorPermissionDenied = ErrorCustomFlag | 13;
+// The path names something that is no terminal at all (a file, /dev/null).
+inline constexpr uint32_t ErrorNotSerialDevice = ErrorCustomFlag | 25;
 
 // Parity and stop-bit values of the device control block.
 inline constexpr uint8_t NoParity = 0;

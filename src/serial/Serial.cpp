@@ -21,6 +21,8 @@ std::string OpenErrorReason(uint32_t Error) {
             return "Permission denied.\r\nYour user may not use this port: add it to the group "
                    "that owns the device (usually dialout, with \"sudo usermod -aG dialout "
                    "$USER\"), then log out and in again.";
+        case platform::ErrorNotSerialDevice:
+            return "This is not a serial device: its path names no terminal.";
         default:
             return "Reason is unknown.";
     }

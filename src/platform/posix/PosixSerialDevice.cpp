@@ -80,6 +80,8 @@ uint32_t OpenErrorFromErrno(int Errno) {
         case EACCES:
         case EPERM:
             return ErrorPermissionDenied;
+        case ENOTTY:
+            return ErrorNotSerialDevice;
         default:
             return ErrorCustomFlag | static_cast<uint32_t>(Errno);
     }
@@ -101,7 +103,7 @@ uint32_t PosixSerialDevice::Open(const std::string& PortID) {
     if (NewFd < 0) return OpenErrorFromErrno(errno);
     if (!::isatty(NewFd)) {
         ::close(NewFd);
-        return ErrorPortMissing;
+        return ErrorNotSerialDevice;
     }
     // The lock is what other serial programs honour; TIOCEXCL also keeps out openers that
     // do not lock (except root).
