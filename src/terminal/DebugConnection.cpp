@@ -7,6 +7,7 @@
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
+#include "ui/MessageBox.h"
 
 namespace {
 
@@ -22,7 +23,14 @@ void TDebugForm::FillPortList() {
     const QString Remembered = DComPort->currentText();
     DComPort->clear();
     DComPort->addItem("NONE");
-    PortMetrics->Refresh();
+    try {
+        PortMetrics->Refresh();
+    } catch (const std::exception& E) {
+        // Reached from Qt (the drop-down, a port's return), where nothing may escape: the
+        // scan's own message, and the list goes on with the entries it had.
+        ui::MessageBeep(ui::MbIconHand);
+        ui::ShowMessageBox(ui::TBoxKind::Error, E.what());
+    }
     for (int I = 0; I < PortMetrics->Count(); ++I)
         DComPort->addItem(QString::fromStdString(PortMetrics->PortText(I, pfPortID)));
     const int Index = DComPort->IndexOfText(Remembered);

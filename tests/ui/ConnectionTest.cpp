@@ -22,12 +22,28 @@ QColor Blue() {
     return ColorFromWin(clBlue);
 }
 
+// The fake port list, whose scan fails while Fails is set.
+class TFailingScanner : public TFakeScanner {
+public:
+    TFailingScanner(std::vector<std::string>* Names, const bool* Fails)
+        : TFakeScanner(Names), Fails(Fails) {}
+    std::vector<std::string> PresentPortNames() override {
+        if (*Fails)
+            throw std::runtime_error("Could not create device info list for PortGUID index 0!");
+        return TFakeScanner::PresentPortNames();
+    }
+
+private:
+    const bool* Fails;
+};
+
 }  // namespace
 
 class ConnectionTest : public QObject {
     Q_OBJECT
     QTemporaryDir Config;
     std::vector<std::string> Present;
+    bool ScanFails = false;
     TLineDevice* Device = nullptr;
     TBoxLog Log;
     std::vector<std::string>& Boxes = Log.Boxes;
@@ -38,7 +54,7 @@ class ConnectionTest : public QObject {
         StartTerminal(
             [&] {
                 FreePortMetrics();
-                CreatePortMetrics(std::make_unique<TFakeScanner>(&Present));
+                CreatePortMetrics(std::make_unique<TFailingScanner>(&Present, &ScanFails));
                 auto Fake = std::make_unique<TLineDevice>();
                 Device = Fake.get();
                 Device->HoldBy(HeldOpens);
@@ -54,6 +70,7 @@ private slots:
     void init() {
         qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
         Present = {"Fake Board (COM7)", "Other (COM9)"};
+        ScanFails = false;
         Log.Clear();
     }
     void cleanup() {
@@ -253,6 +270,26 @@ private slots:
         PortMetrics->DeviceChanged(1, "COM9");
         QVERIFY(SerialPort.IsOpen());
         QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM7)"));
+    }
+
+    // The drop-down refills the list from Qt's handler: a scan error there is shown and the
+    // terminal goes on with the port open.
+    void aScanErrorWhileTheListRefillsIsShownAndTheTerminalGoesOn() {
+        Start("COM7");
+        ScanFails = true;
+        DebugForm->DComPort->showPopup();
+        DebugForm->DComPort->hidePopup();
+        QCOMPARE(Boxes, std::vector<std::string>{
+                            "Could not create device info list for PortGUID index 0!"});
+        QCOMPARE(DebugForm->DComPort->currentText(), QString("COM7"));
+        QVERIFY(SerialPort.IsOpen());
+        ScanFails = false;
+        DebugForm->DComPort->showPopup();
+        DebugForm->DComPort->hidePopup();
+        QCOMPARE(Boxes.size(), size_t(1));
+        QCOMPARE(DebugForm->DComPort->count(), 3);
+        Device->Send("on");
+        QTRY_COMPARE(Row(0), std::string("on"));
     }
 
     void aBaudRateChoiceReconfiguresWithoutReopening() {
