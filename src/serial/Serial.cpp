@@ -124,14 +124,14 @@ void TSerial::Close(bool Forget) {
     if (Forget) FRemoved = false;
 }
 
-void TSerial::Configure(const std::string& BaudRate, const std::string& Parity,
+bool TSerial::Configure(const std::string& BaudRate, const std::string& Parity,
                         const std::string& DataBits, const std::string& FlowControl) {
     (void)FlowControl;  // accepted and not used: the port never runs flow control
-    if (!CheckPort()) return;
+    if (!CheckPort()) return false;
     platform::TCommConfig Config;
     if (!Handle->GetState(Config)) {
         if (ShowErrors) ShowErrorBox("Unable to set configuration on serial port.");
-        return;
+        return false;
     }
     int64_t Baud = TextToInt(BaudRate);
     if (Baud >= 110) Config.BaudRate = static_cast<uint32_t>(Baud);
@@ -139,9 +139,17 @@ void TSerial::Configure(const std::string& BaudRate, const std::string& Parity,
     if (Bits == 7 || Bits == 8) Config.ByteSize = static_cast<uint8_t>(Bits);
     Config.Parity = UpperCase(Parity) == "EVEN" ? platform::EvenParity : platform::NoParity;
     Config.StopBits = platform::OneStopBit;
-    Handle->SetState(Config);
+    // A rate the driver cannot run leaves the line as it was, which the user must be told.
+    const bool Applied = Handle->SetState(Config);
+    if (!Applied && ShowErrors) ShowErrorBox("Unable to set configuration on serial port.");
     SetDTR(false);
     SetRTS(false);
+    return Applied;
+}
+
+uint32_t TSerial::BaudRate() {
+    platform::TCommConfig Config;
+    return CheckPort() && Handle->GetState(Config) ? Config.BaudRate : 0;
 }
 
 uint32_t TSerial::Read(uint8_t* Buffer, uint32_t Count) {

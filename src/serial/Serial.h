@@ -40,8 +40,12 @@ public:
               const std::string& DataBits, const std::string& FlowControl, bool ShowErrors,
               uint32_t WaitMs);
     void Close(bool Forget);
-    void Configure(const std::string& BaudRate, const std::string& Parity,
+    // False when the port is not open or its driver refused the settings (then shown when
+    // errors are shown); the port keeps the configuration it had.
+    bool Configure(const std::string& BaudRate, const std::string& Parity,
                    const std::string& DataBits, const std::string& FlowControl);
+    // The rate the open port runs at now; 0 when it is closed or cannot tell.
+    uint32_t BaudRate();
     uint32_t Read(uint8_t* Buffer, uint32_t Count);
     bool Write(const std::string& Text);
     uint32_t InQueueCount();

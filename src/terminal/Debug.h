@@ -175,6 +175,9 @@ public:
     void DisablePort();
     void EnableDisableButtonClick();
     void SerialConfigChange();
+    // After a refused configuration: "Baud Rate" shows the rate the port still runs at, or
+    // Fallback when that is none of its items.
+    void ShowBaudRateInEffect(const std::string& Fallback);
     void AppDeactivated();
     void BlinkXableButton();
     void StopXableBlink();

@@ -137,12 +137,25 @@ void TDebugForm::EnableDisableButtonClick() {
 }
 
 void TDebugForm::SerialConfigChange() {
+    const std::string Before = Settings[siBaudRate].StrValue;
+    Transmitter->setFocus();
+    if (SerialPort.IsOpen()) {
+        const bool Applied =
+            SerialPort.Configure(Text(DBaudRate), Settings[siParity].StrValue,
+                                 Settings[siDataBits].StrValue, Settings[siFlowControl].StrValue);
+        // The configuration lowers both lines; they go back to what the boxes show.
+        ApplyControlLine(DTRBox);
+        ApplyControlLine(RTSBox);
+        if (!Applied) ShowBaudRateInEffect(Before);
+    }
     Settings[siBaudRate].SetStrValue(Text(DBaudRate));
     SettingsChanged = true;
-    Transmitter->setFocus();
-    if (SerialPort.IsOpen())
-        SerialPort.Configure(Text(DBaudRate), Settings[siParity].StrValue,
-                             Settings[siDataBits].StrValue, Settings[siFlowControl].StrValue);
+}
+
+void TDebugForm::ShowBaudRateInEffect(const std::string& Fallback) {
+    int Index = DBaudRate->IndexOfText(QString::number(SerialPort.BaudRate()));
+    if (Index < 0) Index = DBaudRate->IndexOfText(QString::fromStdString(Fallback));
+    if (Index >= 0) DBaudRate->setCurrentIndex(Index);
 }
 
 void TDebugForm::AppDeactivated() {

@@ -72,9 +72,19 @@ public:
     }
     bool SetState(const platform::TCommConfig& C) override {
         std::lock_guard<std::mutex> Guard(Lock);
-        Config = C;
         ++SetStateCount;
+        if (C.BaudRate != 0 && C.BaudRate == RefusedRate) return false;
+        Config = C;
         return true;
+    }
+    // The driver cannot run this rate: a configuration with it fails and changes nothing.
+    void RefuseRate(uint32_t Rate) {
+        std::lock_guard<std::mutex> Guard(Lock);
+        RefusedRate = Rate;
+    }
+    uint32_t Rate() const {
+        std::lock_guard<std::mutex> Guard(Lock);
+        return Config.BaudRate;
     }
     bool SetTimeouts(const platform::TCommTimeouts&) override { return true; }
     uint32_t Read(uint8_t* Buffer, uint32_t Count) override {
@@ -153,6 +163,7 @@ private:
     bool Released = false, InWait = false, DtrOn = false, RtsOn = false;
     int OpenCount = 0;
     int BusyOpens = 0;
+    uint32_t RefusedRate = 0;
     std::vector<TLevel> DtrHistory, RtsHistory;
     platform::TCommConfig Config;
 };

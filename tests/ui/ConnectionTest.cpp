@@ -65,6 +65,10 @@ class ConnectionTest : public QObject {
     }
     static std::string Row(int R) { return TrimmedRow(R); }
     QString Caption() const { return DebugForm->windowTitle(); }
+    // A plain click, as the user sets a line's box.
+    static void ClickTo(QCheckBox* Box, bool Checked) {
+        if (Box->isChecked() != Checked) QTest::mouseClick(Box, Qt::LeftButton);
+    }
 
 private slots:
     void init() {
@@ -290,6 +294,51 @@ private slots:
         QCOMPARE(DebugForm->DComPort->count(), 3);
         Device->Send("on");
         QTRY_COMPARE(Row(0), std::string("on"));
+    }
+
+    // The reconfiguration lowers both lines; afterwards they are as the boxes show.
+    void aBaudRateChangeDrivesTheLinesAsTheBoxesShow() {
+        Start("COM7");
+        const std::pair<bool, bool> Boxes[] = {
+            {true, true}, {true, false}, {false, true}, {false, false}};
+        const char* Rates[] = {"115200", "19200"};
+        int Case = 0;
+        for (auto [Dtr, Rts] : Boxes) {
+            ClickTo(DebugForm->DTRBox, Dtr);
+            ClickTo(DebugForm->RTSBox, Rts);
+            DebugForm->DBaudRate->setCurrentIndex(DebugForm->DBaudRate->findText(Rates[Case % 2]));
+            DebugForm->SerialConfigChange();
+            QCOMPARE(Device->Rate(), uint32_t(TextToInt(Rates[Case % 2])));
+            QCOMPARE(Device->Dtr(), Dtr);
+            QCOMPARE(Device->Rts(), Rts);
+            QCOMPARE(DebugForm->DTRBox->isChecked(), Dtr);
+            QCOMPARE(DebugForm->RTSBox->isChecked(), Rts);
+            ++Case;
+        }
+    }
+
+    void aRateTheDriverRefusesIsShownAndTheBoxKeepsTheRateInEffect() {
+        Start("COM7");
+        DebugForm->DBaudRate->setCurrentIndex(DebugForm->DBaudRate->findText("19200"));
+        DebugForm->SerialConfigChange();
+        QCOMPARE(Device->Rate(), uint32_t(19200));
+        ClickTo(DebugForm->DTRBox, true);
+        Device->RefuseRate(57600);
+        DebugForm->DBaudRate->setCurrentIndex(DebugForm->DBaudRate->findText("57600"));
+        DebugForm->SerialConfigChange();
+        QCOMPARE(Boxes, std::vector<std::string>{"Unable to set configuration on serial port."});
+        QCOMPARE(DebugForm->DBaudRate->currentText(), QString("19200"));
+        QCOMPARE(Settings[siBaudRate].StrValue, std::string("19200"));
+        QCOMPARE(Device->Rate(), uint32_t(19200));
+        QVERIFY(SerialPort.IsOpen());
+        QVERIFY(Device->Dtr());
+        QVERIFY(!Device->Rts());
+        // A rate it takes goes through as before.
+        DebugForm->DBaudRate->setCurrentIndex(DebugForm->DBaudRate->findText("38400"));
+        DebugForm->SerialConfigChange();
+        QCOMPARE(Boxes.size(), size_t(1));
+        QCOMPARE(Device->Rate(), uint32_t(38400));
+        QCOMPARE(Settings[siBaudRate].StrValue, std::string("38400"));
     }
 
     void aBaudRateChoiceReconfiguresWithoutReopening() {
