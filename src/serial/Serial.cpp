@@ -68,15 +68,23 @@ bool TSerial::Open(const std::string& Name, const std::string& BaudRate, const s
     FRemoved = false;
 
     uint32_t Error = 0;
+    WaitCancelled = false;
     for (;;) {
         platform::Sleep(OpenAttemptDelayMs);
         Error = Handle->Open(Name);
         if (Error == 0) break;
         FLastError = Error;
-        if (Waits) ShowBusyCount(DeadlineMs);
-        if (!Waits || platform::NowMs() > DeadlineMs || Error != platform::ErrorPortBusy) break;
+        if (Waits) {
+            Waiting = true;
+            ShowBusyCount(DeadlineMs);  // other handlers run in here, a close among them
+            Waiting = false;
+        }
+        if (WaitCancelled || !Waits || platform::NowMs() > DeadlineMs ||
+            Error != platform::ErrorPortBusy)
+            break;
     }
     if (BusyView && BusyView->IsShowing()) BusyView->Hide();
+    if (WaitCancelled) return false;
 
     if (Error != 0) {
         if (ShowErrors)

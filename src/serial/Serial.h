@@ -39,6 +39,10 @@ public:
     bool Open(const std::string& Name, const std::string& BaudRate, const std::string& Parity,
               const std::string& DataBits, const std::string& FlowControl, bool ShowErrors,
               uint32_t WaitMs);
+    // Ends a busy wait in progress (the program is closing): Open returns false at once,
+    // without opening the port or showing an error box.
+    void CancelWait() { WaitCancelled = true; }
+    bool InWait() const { return Waiting; }
     void Close(bool Forget);
     // False when the port is not open or its driver refused the settings (then shown when
     // errors are shown); the port keeps the configuration it had.
@@ -84,6 +88,8 @@ private:
     std::atomic<uint32_t> FLastError{0};
     bool ShowErrors = false;
     TPortBusyView* BusyView = nullptr;
+    bool Waiting = false;  // Open is between its attempts, showing the busy window
+    bool WaitCancelled = false;
     // Either thread may close the port on a removal: the close, the name and the time-outs
     // change under this lock.
     mutable std::mutex StateLock;

@@ -229,6 +229,8 @@ private:
 
     bool Closed = false;
     bool WasActive = false;
+    // The window was asked to close while TSerial.Open waited for a busy port.
+    bool CloseAfterWait = false;
 };
 
 extern TDebugForm* DebugForm;

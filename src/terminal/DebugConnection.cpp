@@ -42,6 +42,9 @@ void TDebugForm::DComPortDropDown() {
 }
 
 void TDebugForm::DComPortChange() {
+    // A handler reached inside the busy wait (a timer, a device change) may neither open nor
+    // close the port: the wait's own open is the one in progress.
+    if (SerialPort.InWait()) return;
     const std::string Chosen = Text(DComPort);
     if (SerialPort.IsOpen()) {
         if (Chosen != SelectedPort) {
@@ -78,9 +81,15 @@ void TDebugForm::OpenPort() {
                                           Settings[siWaitBusyPortDelay].IntValue, 0, 3600)) *
                                           1000
                                     : 0;
-        if (SerialPort.Open(Text(DComPort), Text(DBaudRate), Settings[siParity].StrValue,
-                            Settings[siDataBits].StrValue, Settings[siFlowControl].StrValue, true,
-                            WaitMs)) {
+        const bool Opened = SerialPort.Open(
+            Text(DComPort), Text(DBaudRate), Settings[siParity].StrValue,
+            Settings[siDataBits].StrValue, Settings[siFlowControl].StrValue, true, WaitMs);
+        if (CloseAfterWait) {
+            // Closed during the wait: nothing was opened; the close runs once this has unwound.
+            QTimer::singleShot(0, this, [this] { close(); });
+            return;
+        }
+        if (Opened) {
             EnablePortControls(true);
             SetXableCaption(false);
         }
@@ -107,6 +116,7 @@ void TDebugForm::OpenPort() {
 }
 
 void TDebugForm::DisablePort() {
+    if (SerialPort.InWait()) return;
     if (!SerialPort.IsOpen() && Text(DComPort) == "NONE") return;
     const bool WasOpen = SerialPort.IsOpen();
     if (WasOpen) {
@@ -127,6 +137,7 @@ void TDebugForm::DisablePort() {
 }
 
 void TDebugForm::EnableDisableButtonClick() {
+    if (SerialPort.InWait()) return;
     if (SerialPort.IsOpen()) {
         DisablePort();
         return;
@@ -159,7 +170,7 @@ void TDebugForm::ShowBaudRateInEffect(const std::string& Fallback) {
 }
 
 void TDebugForm::AppDeactivated() {
-    if (!Settings[siAutoDisable].BoolValue) return;
+    if (!Settings[siAutoDisable].BoolValue || SerialPort.InWait()) return;
     DisablePort();
     AutoDisabled = true;
 }
@@ -215,7 +226,7 @@ void TDebugForm::TerminateThread() {
 }
 
 void TDebugForm::PortChange(int Kind, const std::string& PortID) {
-    if (SerialPort.PortName() != PortID) return;
+    if (SerialPort.PortName() != PortID || SerialPort.InWait()) return;
     if (Kind == 1 && SerialPort.IsOpen()) {
         SetStatusCaption(" - [Port " + SerialPort.PortName() + " Removed]");
         DComPort->setCurrentIndex(0);

@@ -1,13 +1,19 @@
 // The terminal window's connection control and receive thread over a fake port.
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 #include "App.h"
+#include "AppSignals.h"
 #include "FakeScanner.h"
 #include "LineDevice.h"
 #include "TerminalProbe.h"
 #include "TerminalRun.h"
 #include "portlist/PortMetrics.h"
+#include "serial/PortBusy.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
@@ -68,6 +74,27 @@ class ConnectionTest : public QObject {
     // A plain click, as the user sets a line's box.
     static void ClickTo(QCheckBox* Box, bool Checked) {
         if (Box->isChecked() != Checked) QTest::mouseClick(Box, Qt::LeftButton);
+    }
+
+    // Disables the open port as a deactivation does, so that the next Enable waits up to
+    // Seconds for the port, which another program then holds for HeldOpens attempts.
+    void ArmBusyWait(int Seconds, int HeldOpens) {
+        Settings[siWaitBusyPortDelay].IntValue = Seconds;
+        DebugForm->AppDeactivated();
+        QVERIFY(DebugForm->AutoDisabled);
+        QTRY_COMPARE(ReceiveThreads(), 0);
+        Device->HoldBy(HeldOpens);
+    }
+    // Runs Step once, inside the busy wait, as soon as the busy window shows.
+    static void DuringTheWait(const std::function<void()>& Step) {
+        auto* Poll = new QTimer(DebugForm);
+        QObject::connect(Poll, &QTimer::timeout, [Poll, Step] {
+            if (!PortBusyForm->isVisible()) return;
+            Poll->stop();
+            Poll->deleteLater();
+            Step();
+        });
+        Poll->start(10);
     }
 
 private slots:
@@ -339,6 +366,86 @@ private slots:
         QCOMPARE(Boxes.size(), size_t(1));
         QCOMPARE(Device->Rate(), uint32_t(38400));
         QCOMPARE(Settings[siBaudRate].StrValue, std::string("38400"));
+    }
+
+    // A click on Enable and a port chosen in "Com Port" during the countdown do nothing:
+    // the wait's own open goes on, one receive thread before and after, data shown.
+    void inputDuringTheBusyWaitIsIgnored() {
+        Start("COM7");
+        QTRY_COMPARE(ReceiveThreads(), 1);
+        ArmBusyWait(10, 1000);
+        int MostThreads = 0;
+        bool Dropped = false;
+        DuringTheWait([&] {
+            QTest::mouseClick(DebugForm->EnableDisableButton, Qt::LeftButton);
+            QTest::keyClick(DebugForm->DComPort, Qt::Key_Down);
+            QTest::keyClick(DebugForm->DBaudRate, Qt::Key_Up);
+            Dropped = DebugForm->DComPort->currentText() == "COM7" &&
+                      DebugForm->DBaudRate->currentText() == "9600";
+            MostThreads = std::max(MostThreads, ReceiveThreads());
+            Device->HoldBy(0);  // the other program lets go
+        });
+        DebugForm->EnableDisableButtonClick();
+        QVERIFY(Dropped);
+        QCOMPARE(MostThreads, 0);
+        QVERIFY(!PortBusyForm->isVisible());
+        QVERIFY(SerialPort.IsOpen());
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM7)"));
+        QCOMPARE(DebugForm->DComPort->currentText(), QString("COM7"));
+        QVERIFY(Boxes.empty());
+        QTRY_COMPARE(ReceiveThreads(), 1);
+        // Nothing left over acts later either.
+        QTest::qWait(200);
+        QCOMPARE(ReceiveThreads(), 1);
+        QVERIFY(SerialPort.IsOpen());
+        Device->Send("after the wait");
+        QTRY_COMPARE(Row(0), std::string("after the wait"));
+        QCOMPARE(ReceiveThreads(), 1);
+    }
+
+    void closingDuringTheBusyWaitEndsItAndClosesOnce_data() {
+        QTest::addColumn<bool>("BySignal");
+        QTest::newRow("close box") << false;
+        QTest::newRow("SIGTERM") << true;
+    }
+    void closingDuringTheBusyWaitEndsItAndClosesOnce() {
+        QFETCH(bool, BySignal);
+        Start("COM7");
+        if (BySignal) {
+            InstallTerminationSignals();
+            CloseOnTerminationSignals(DebugForm);
+        }
+        // The port stays held: a wait that ran on to its end would report it busy.
+        ArmBusyWait(30, 1 << 30);
+        const QString Folder = Config.path() + "/CorvaneInc/RovuvaZarazazo";
+        QDir().mkpath(Folder);
+        const int Watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(inotify_add_watch(Watch, Folder.toLocal8Bit().constData(), IN_MOVED_TO) >= 0);
+        DuringTheWait([BySignal] {
+            if (BySignal)
+                raise(SIGTERM);
+            else
+                DebugForm->close();
+        });
+        DebugForm->EnableDisableButtonClick();
+        QVERIFY(!SerialPort.IsOpen());
+        QVERIFY(!PortBusyForm->isVisible());
+        QVERIFY(!DebugForm->ThreadRunning);
+        QVERIFY(Boxes.empty());
+        QTRY_VERIFY(!DebugForm->isVisible());
+        QTest::qWait(100);
+        QVERIFY(!SerialPort.IsOpen());
+        QCOMPARE(ReceiveThreads(), 0);
+        int Writes = 0;
+        alignas(inotify_event) char Buffer[4096];
+        for (ssize_t N; (N = read(Watch, Buffer, sizeof Buffer)) > 0;)
+            for (char* P = Buffer; P < Buffer + N;) {
+                auto* Event = reinterpret_cast<inotify_event*>(P);
+                if (Event->len && QByteArray(Event->name) == "1.0.reg") ++Writes;
+                P += sizeof(inotify_event) + Event->len;
+            }
+        close(Watch);
+        QCOMPARE(Writes, 1);
     }
 
     void aBaudRateChoiceReconfiguresWithoutReopening() {
