@@ -45,6 +45,8 @@ inline constexpr uint32_t ErrorCustomFlag = 0x20000000;
 inline constexpr uint32_t ErrorPermissionDenied = ErrorCustomFlag | 13;
 // The path names something that is no terminal at all (a file, /dev/null).
 inline constexpr uint32_t ErrorNotSerialDevice = ErrorCustomFlag | 25;
+// The tty is the controlling terminal of a running program (a shell's): never opened.
+inline constexpr uint32_t ErrorTerminalInUse = ErrorCustomFlag | 0x10000;
 
 // Parity and stop-bit values of the device control block.
 inline constexpr uint8_t NoParity = 0;
@@ -105,6 +107,15 @@ public:
     virtual uint32_t WaitEvent() = 0;
     // Discards pending output and input.
     virtual void Purge() = 0;
+
+    // More about the last failed Open, for its message: for ErrorTerminalInUse "pid, name".
+    virtual std::string OpenErrorDetail() const { return ""; }
+    // Whether PortID leads again to the device that this one last had open and that went
+    // away, so that the port may reopen by itself.
+    virtual bool IsDeviceBack(const std::string& PortID) {
+        (void)PortID;
+        return true;
+    }
 };
 
 std::unique_ptr<SerialDevice> CreateSerialDevice();

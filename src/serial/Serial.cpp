@@ -11,8 +11,10 @@ TSerial SerialPort;
 
 namespace {
 
-std::string OpenErrorReason(uint32_t Error) {
+std::string OpenErrorReason(uint32_t Error, const std::string& Name, const std::string& Detail) {
     switch (Error) {
+        case platform::ErrorTerminalInUse:
+            return Name + " is the terminal of a running program (" + Detail + ")";
         case platform::ErrorPortMissing:
             return "This port does not exist or is not configured properly.";
         case platform::ErrorPortBusy:
@@ -88,7 +90,8 @@ bool TSerial::Open(const std::string& Name, const std::string& BaudRate, const s
 
     if (Error != 0) {
         if (ShowErrors)
-            ShowErrorBox("Could not open port: " + Name + ".  " + OpenErrorReason(Error));
+            ShowErrorBox("Could not open port: " + Name + ".  " +
+                         OpenErrorReason(Error, Name, Handle->OpenErrorDetail()));
         return false;
     }
     platform::TCommConfig Config;
@@ -239,6 +242,10 @@ bool TSerial::CheckPort() {
         throw EPortRemoved("Serial port " + PortName() + " removed while in use.");
     }
     return FIsOpen;
+}
+
+bool TSerial::IsDeviceBack() {
+    return Handle->IsDeviceBack(PortName());
 }
 
 void TSerial::MarkRemoved() {

@@ -63,6 +63,9 @@ public:
                      uint32_t WriteTotalTimeoutConstant);
     bool CheckPort();
     void MarkRemoved();
+    // After a removal: whether the port's name leads to the device that went away again,
+    // so that it may reopen by itself.
+    bool IsDeviceBack();
 
     bool IsOpen() const { return FIsOpen; }
     bool Removed() const { return FRemoved; }

@@ -233,6 +233,8 @@ void TDebugForm::PortChange(int Kind, const std::string& PortID) {
         SerialPort.MarkRemoved();
         DComPortChange();
     } else if (Kind == 0 && !SerialPort.PortName().empty()) {
+        // Another program's pty may have taken the place of the one that went away.
+        if (!SerialPort.IsDeviceBack()) return;
         SetStatusCaption(" - [...Reopening " + SerialPort.PortName() + "...]");
         // The list may have been refilled while the port was away: refill it so that the
         // returning port is among the items.

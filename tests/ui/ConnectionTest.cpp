@@ -79,6 +79,8 @@ class ConnectionTest : public QObject {
     // Disables the open port as a deactivation does, so that the next Enable waits up to
     // Seconds for the port, which another program then holds for HeldOpens attempts.
     void ArmBusyWait(int Seconds, int HeldOpens) {
+        Settings[siAutoDisable].BoolValue = true;
+        Settings[siWaitBusyPort].BoolValue = true;
         Settings[siWaitBusyPortDelay].IntValue = Seconds;
         DebugForm->AppDeactivated();
         QVERIFY(DebugForm->AutoDisabled);

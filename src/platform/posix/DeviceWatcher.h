@@ -21,7 +21,9 @@ public:
     using TPresentPorts = std::function<std::set<std::string>()>;
     using TFolders = std::function<std::vector<std::string>()>;
 
-    // PresentPorts lists the Port IDs present now; Folders the folders to watch, asked again
+    // PresentPorts lists the Port IDs present now, each one may be followed by a blank and
+    // what tells its device apart (a port whose device changed went and came); Folders the
+    // folders to watch, asked again
     // at every rescan (manual entries may name new ones). Takes the first list at once.
     DeviceWatcher(TPresentPorts PresentPorts, TFolders Folders);
     ~DeviceWatcher();

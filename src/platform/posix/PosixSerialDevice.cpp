@@ -97,8 +97,17 @@ PosixSerialDevice::~PosixSerialDevice() {
 
 uint32_t PosixSerialDevice::Open(const std::string& PortID) {
     if (Gate.IsOpen()) return ErrorPortBusy;
+    ErrorDetail.clear();
     std::optional<std::string> Path = ResolvePortPath(PortID);
     if (!Path) return ErrorPortMissing;
+    // Checked before the open, which would lock the tty and the configuration set it raw.
+    const std::optional<TTtyInstance> Instance = TtyInstanceOf(*Path);
+    if (Instance) {
+        if (auto Owner = TerminalOwnerOf(Instance->Device)) {
+            ErrorDetail = std::to_string(Owner->Pid) + ", " + Owner->Name;
+            return ErrorTerminalInUse;
+        }
+    }
     int NewFd = ::open(Path->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (NewFd < 0) return OpenErrorFromErrno(errno);
     if (!::isatty(NewFd)) {
@@ -131,8 +140,17 @@ uint32_t PosixSerialDevice::Open(const std::string& PortID) {
     uint32_t Status = 0;
     ReadModemLines(Status);
     LastModemLines = Status;
+    Opened = Instance;
     Gate.MarkOpen();
     return 0;
+}
+
+bool PosixSerialDevice::IsDeviceBack(const std::string& PortID) {
+    if (!Opened) return false;
+    std::optional<std::string> Path = ResolvePortPath(PortID);
+    if (!Path) return false;
+    std::optional<TTtyInstance> Now = TtyInstanceOf(*Path);
+    return Now && IsSameDeviceBack(*Opened, *Now);
 }
 
 void PosixSerialDevice::Close() {
