@@ -379,11 +379,12 @@ private slots:
         int MostThreads = 0;
         bool Dropped = false;
         DuringTheWait([&] {
+            const int Rate = DebugForm->DBaudRate->currentIndex();
             QTest::mouseClick(DebugForm->EnableDisableButton, Qt::LeftButton);
             QTest::keyClick(DebugForm->DComPort, Qt::Key_Down);
-            QTest::keyClick(DebugForm->DBaudRate, Qt::Key_Up);
+            QTest::keyClick(DebugForm->DBaudRate, Rate > 0 ? Qt::Key_Up : Qt::Key_Down);
             Dropped = DebugForm->DComPort->currentText() == "COM7" &&
-                      DebugForm->DBaudRate->currentText() == "9600";
+                      DebugForm->DBaudRate->currentIndex() == Rate;
             MostThreads = std::max(MostThreads, ReceiveThreads());
             Device->HoldBy(0);  // the other program lets go
         });
