@@ -36,13 +36,27 @@ class PtyBoardTest : public QObject {
             if (Name.ends_with("(" + Port + ")")) return true;
         return false;
     }
-    // The board's pty number went to a shell; checks that the terminal left it alone.
-    void ExpectIdleBesideTheShell(const TPtyShell& Shell, const termios& Before) {
+    // Kills the board's program (its link stays), waits for the terminal to go Idle, lets a
+    // shell take the board's pty number and waits until the device watch has seen Port
+    // again: the terminal stays Idle and leaves the shell's terminal alone. Shell is not
+    // running when another program got the number first.
+    void ShellTakesTheBoardsNumber(const std::string& Port, std::unique_ptr<TPtyShell>& Shell,
+                                   termios& Before) {
+        const std::string Number = Board->DevicePath();
+        Board->Kill();
+        QTRY_VERIFY(!Present(Port));
+        QTRY_COMPARE(Caption(), QString("Corvane Serial Terminal"));
+        QTRY_COMPARE(ReceiveThreads(), 0);
+        Shell = std::make_unique<TPtyShell>(Number);
+        if (!Shell->Running()) return;
+        Before = Shell->Modes();
+        QTRY_VERIFY(Present(Port));
         QVERIFY(!SerialPort.IsOpen());
         QCOMPARE(Caption(), QString("Corvane Serial Terminal"));
         QCOMPARE(DebugForm->DComPort->currentText(), QString("NONE"));
         QCOMPARE(ReceiveThreads(), 0);
-        ExpectShellUntouched(Shell, Before);
+        QVERIFY(Boxes.empty());
+        ExpectShellUntouched(*Shell, Before);
     }
     void ExpectShellUntouched(const TPtyShell& Shell, const termios& Before) {
         const termios After = Shell.Modes();
@@ -104,23 +118,18 @@ private slots:
         Start();
         QTRY_COMPARE(ReceiveThreads(), 1);
         const std::string Number = Board->DevicePath();
-        Board->Kill();
-        QTRY_VERIFY(!Present("COM20"));
-        QTRY_COMPARE(Caption(), QString("Corvane Serial Terminal"));
-        QTRY_COMPARE(ReceiveThreads(), 0);
-        TPtyShell Shell(Number);
-        if (!Shell.Running()) QSKIP("another program keeps the board's pty number");
-        const termios Before = Shell.Modes();
-        QTRY_VERIFY(Present("COM20"));
-        ExpectIdleBesideTheShell(Shell, Before);
-        QVERIFY(Boxes.empty());
+        std::unique_ptr<TPtyShell> Shell;
+        termios Before{};
+        ShellTakesTheBoardsNumber("COM20", Shell, Before);
+        if (QTest::currentTestFailed()) return;
+        if (!Shell->Running()) QSKIP("another program keeps the board's pty number");
         Board->PlugIn();
         QTRY_COMPARE(Caption(), QString("Corvane Serial Terminal - (COM20)"));
         QVERIFY(Board->DevicePath() != Number);
         Board->Send("back");
         QTRY_COMPARE(Row(0), std::string("back"));
         QCOMPARE(ReceiveThreads(), 1);
-        ExpectShellUntouched(Shell, Before);
+        ExpectShellUntouched(*Shell, Before);
     }
 
     // A port named straight by its /dev/pts path never reopens by itself; chosen again by
@@ -132,32 +141,26 @@ private slots:
         StartTerminal([] { Settings[siDebugComPort].SetStrValue("COM21"); },
                       [this] { Log.Install(); });
         QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM21)"));
-        const std::string Number = Board->DevicePath();
-        Board->Kill();
-        QTRY_VERIFY(!Present("COM21"));
-        QTRY_COMPARE(Caption(), QString("Corvane Serial Terminal"));
-        QTRY_COMPARE(ReceiveThreads(), 0);
-        TPtyShell Shell(Number);
-        if (!Shell.Running()) QSKIP("another program keeps the board's pty number");
-        const termios Before = Shell.Modes();
-        QTRY_VERIFY(Present("COM21"));
-        ExpectIdleBesideTheShell(Shell, Before);
-        QVERIFY(Boxes.empty());
+        std::unique_ptr<TPtyShell> Shell;
+        termios Before{};
+        ShellTakesTheBoardsNumber("COM21", Shell, Before);
+        if (QTest::currentTestFailed()) return;
+        if (!Shell->Running()) QSKIP("another program keeps the board's pty number");
 
         DebugForm->FillPortList();
         DebugForm->DComPort->setCurrentIndex(DebugForm->DComPort->findText("COM21"));
         DebugForm->DComPortChange();
-        std::ifstream Comm("/proc/" + std::to_string(Shell.ProcessId()) + "/comm");
+        std::ifstream Comm("/proc/" + std::to_string(Shell->ProcessId()) + "/comm");
         std::string Name;
         std::getline(Comm, Name);
         QCOMPARE(Boxes, std::vector<std::string>{
                             "Could not open port: COM21.  COM21 is the terminal of a running "
                             "program (" +
-                            std::to_string(Shell.ProcessId()) + ", " + Name + ")"});
+                            std::to_string(Shell->ProcessId()) + ", " + Name + ")"});
         QVERIFY(!SerialPort.IsOpen());
         QCOMPARE(Caption(),
                  QString("Corvane Serial Terminal - [Disabled. Click Enable button to continue.]"));
-        ExpectShellUntouched(Shell, Before);
+        ExpectShellUntouched(*Shell, Before);
     }
 
     void aPortHeldByAnotherProgramAtStartIsDisabledAfterTheBox() {
