@@ -7,21 +7,26 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 namespace {
 
 int SignalPipe[2] = {-1, -1};
 
+// Runs between any two instructions of the program: it keeps errno as it was and never
+// blocks, even when a burst of signals has filled the pair (one byte already wakes the window).
 extern "C" void OnTerminationSignal(int) {
+    const int SavedErrno = errno;
     char Byte = 1;
-    [[maybe_unused]] ssize_t N = write(SignalPipe[1], &Byte, 1);
+    [[maybe_unused]] ssize_t N = send(SignalPipe[1], &Byte, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+    errno = SavedErrno;
 }
 
 }  // namespace
 
 void InstallTerminationSignals() {
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, SignalPipe) != 0) return;
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, SignalPipe) != 0) return;
     struct sigaction Action {};
     Action.sa_handler = OnTerminationSignal;
     sigemptyset(&Action.sa_mask);
@@ -33,8 +38,9 @@ void CloseOnTerminationSignals(QWidget* Window) {
     if (SignalPipe[0] < 0) return;
     auto* Notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, Window);
     QObject::connect(Notifier, &QSocketNotifier::activated, Window, [Window] {
-        char Buffer[16];
-        [[maybe_unused]] ssize_t N = read(SignalPipe[0], Buffer, sizeof Buffer);
+        char Buffer[256];
+        while (read(SignalPipe[0], Buffer, sizeof Buffer) > 0) {
+        }
         Window->close();
     });
 }

@@ -43,6 +43,10 @@ inline constexpr uint32_t ErrorPortBusy = 5;     // ERROR_ACCESS_DENIED: another
 inline constexpr uint32_t ErrorCustomFlag = 0x20000000;
 // The user may not open the device at all (Linux: not in the group that owns it).
 inline constexpr uint32_t ErrorPermissionDenied = ErrorCustomFlag | 13;
+// The path names something that is no terminal at all (a file, /dev/null).
+inline constexpr uint32_t ErrorNotSerialDevice = ErrorCustomFlag | 25;
+// The tty is the controlling terminal of a running program (a shell's): never opened.
+inline constexpr uint32_t ErrorTerminalInUse = ErrorCustomFlag | 0x10000;
 
 // Parity and stop-bit values of the device control block.
 inline constexpr uint8_t NoParity = 0;
@@ -92,6 +96,9 @@ public:
     // Why the last Read returned 0 when that was a fault of the device (an I/O error), not
     // an empty queue or a hang-up; empty otherwise. Asked by the thread that read.
     virtual std::string ReadFault() { return {}; }
+    // Whether the far end hung up (a pty whose other end closed); such a port stays open
+    // until the window has learnt of its removal.
+    virtual bool IsGone() const { return false; }
 
     // ClearCommError: queue counts and the communication error flags; false on failure.
     virtual bool QueueStatus(uint32_t& InQueue, uint32_t& OutQueue, uint32_t& Errors) = 0;
@@ -106,6 +113,16 @@ public:
     virtual uint32_t WaitEvent() = 0;
     // Discards pending output and input.
     virtual void Purge() = 0;
+
+    // More about the last failed Open, for its message: for ErrorTerminalInUse "pid, name".
+    virtual std::string OpenErrorDetail() const { return ""; }
+    // Whether PortID leads again to the device that this one last had open and that went
+    // away, so that the port may reopen by itself; with nothing opened yet, whether its device
+    // may be opened without the user's choice.
+    virtual bool IsDeviceBack(const std::string& PortID) {
+        (void)PortID;
+        return true;
+    }
 };
 
 std::unique_ptr<SerialDevice> CreateSerialDevice();

@@ -43,6 +43,8 @@ void TPortListForm::StartDeviceWatch() {
     winId();
 }
 
+void TPortListForm::RescanDevicesSoon() {}
+
 #else
 
 namespace {
@@ -55,13 +57,13 @@ void TPortListForm::StartDeviceWatch() {
     // A link whose target vanishes is seen through the target's folder.
     Watcher = std::make_unique<platform::DeviceWatcher>(
         platform::PresentPortIDs, platform::PortFolders, platform::PortWatchRules());
-    auto* Settle = new QTimer(this);
+    Settle = new QTimer(this);
     Settle->setSingleShot(true);
     Settle->setInterval(SettleMs);
     connect(Settle, &QTimer::timeout, this, [this] { RescanDevices(); });
     if (Watcher->Fd() >= 0) {
         auto* Notifier = new QSocketNotifier(Watcher->Fd(), QSocketNotifier::Read, this);
-        connect(Notifier, &QSocketNotifier::activated, this, [this, Settle] {
+        connect(Notifier, &QSocketNotifier::activated, this, [this] {
             if (Watcher->DrainEvents() && !Settle->isActive()) Settle->start();
         });
         return;
@@ -71,6 +73,10 @@ void TPortListForm::StartDeviceWatch() {
     Periodic->setInterval(PeriodicRescanMs);
     connect(Periodic, &QTimer::timeout, this, [this] { RescanDevices(); });
     Periodic->start();
+}
+
+void TPortListForm::RescanDevicesSoon() {
+    if (Settle && !Settle->isActive()) Settle->start();
 }
 
 void TPortListForm::RescanDevices() {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ public:
     void FormShow();
     // Refills the grid; with Rescan the ports are enumerated again first.
     void RefreshGrid(bool Rescan);
+    // Looks at the present ports again shortly: a port's device went away unseen by the
+    // watch (nothing to do where the system tells of every change).
+    void RescanDevicesSoon();
     void FitLayout();
     void PlaceWindow();
     void CustomPortListDrawCell(QPainter& Painter, int Col, int Row, const QRect& Rect);
@@ -118,6 +122,7 @@ private:
 #ifndef _WIN32
     void RescanDevices();
     std::unique_ptr<platform::DeviceWatcher> Watcher;
+    QTimer* Settle = nullptr;
 #endif
 };
 

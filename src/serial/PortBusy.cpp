@@ -1,9 +1,11 @@
 #include "serial/PortBusy.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QScreen>
+#include <QWindow>
 
 #include "serial/Serial.h"
 #include "settings/Global.h"
@@ -53,6 +55,7 @@ void TPortBusyForm::SetCount(int64_t Seconds) {
 }
 
 void TPortBusyForm::Show() {
+    qApp->installEventFilter(this);
     CentreOnMainWindow();
     show();
     CentreOnMainWindow();  // again with the frame, which is known once shown
@@ -60,6 +63,50 @@ void TPortBusyForm::Show() {
 
 void TPortBusyForm::Hide() {
     hide();
+    qApp->removeEventFilter(this);
+}
+
+namespace {
+
+bool IsUserInput(QEvent::Type Type) {
+    switch (Type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool TPortBusyForm::IsOwn(QObject* Object) const {
+    if (auto* Widget = qobject_cast<QWidget*>(Object)) return Widget->window() == this;
+    if (auto* Window = qobject_cast<QWindow*>(Object)) return Window == windowHandle();
+    return false;
+}
+
+bool TPortBusyForm::eventFilter(QObject* Watched, QEvent* Event) {
+    // Dropped, not deferred: a click on Enable during the countdown must not act later.
+    if (isVisible() && IsUserInput(Event->type()) && !IsOwn(Watched)) return true;
+    return QWidget::eventFilter(Watched, Event);
 }
 
 void TPortBusyForm::ProcessMessages() {

@@ -24,8 +24,14 @@ public:
     QLabel* TimeLabel;
     QLabel* Label3;
 
+protected:
+    // While the window shows, the user's input to every other window of the program is
+    // dropped: nothing may open a port or start a thread inside the wait.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     void CentreOnMainWindow();
+    bool IsOwn(QObject* Object) const;
 };
 
 extern TPortBusyForm* PortBusyForm;

@@ -11,8 +11,10 @@ TSerial SerialPort;
 
 namespace {
 
-std::string OpenErrorReason(uint32_t Error) {
+std::string OpenErrorReason(uint32_t Error, const std::string& Name, const std::string& Detail) {
     switch (Error) {
+        case platform::ErrorTerminalInUse:
+            return Name + " is the terminal of a running program (" + Detail + ")";
         case platform::ErrorPortMissing:
             return "This port does not exist or is not configured properly.";
         case platform::ErrorPortBusy:
@@ -21,6 +23,8 @@ std::string OpenErrorReason(uint32_t Error) {
             return "Permission denied.\r\nYour user may not use this port: add it to the group "
                    "that owns the device (usually dialout, with \"sudo usermod -aG dialout "
                    "$USER\"), then log out and in again.";
+        case platform::ErrorNotSerialDevice:
+            return "This is not a serial device: its path names no terminal.";
         default:
             return "Reason is unknown.";
     }
@@ -66,19 +70,28 @@ bool TSerial::Open(const std::string& Name, const std::string& BaudRate, const s
     FRemoved = false;
 
     uint32_t Error = 0;
+    WaitCancelled = false;
     for (;;) {
         platform::Sleep(OpenAttemptDelayMs);
         Error = Handle->Open(Name);
         if (Error == 0) break;
         FLastError = Error;
-        if (Waits) ShowBusyCount(DeadlineMs);
-        if (!Waits || platform::NowMs() > DeadlineMs || Error != platform::ErrorPortBusy) break;
+        if (Waits) {
+            Waiting = true;
+            ShowBusyCount(DeadlineMs);  // other handlers run in here, a close among them
+            Waiting = false;
+        }
+        if (WaitCancelled || !Waits || platform::NowMs() > DeadlineMs ||
+            Error != platform::ErrorPortBusy)
+            break;
     }
     if (BusyView && BusyView->IsShowing()) BusyView->Hide();
+    if (WaitCancelled) return false;
 
     if (Error != 0) {
         if (ShowErrors)
-            ShowErrorBox("Could not open port: " + Name + ".  " + OpenErrorReason(Error));
+            ShowErrorBox("Could not open port: " + Name + ".  " +
+                         OpenErrorReason(Error, Name, Handle->OpenErrorDetail()));
         return false;
     }
     platform::TCommConfig Config;
@@ -122,14 +135,14 @@ void TSerial::Close(bool Forget) {
     if (Forget) FRemoved = false;
 }
 
-void TSerial::Configure(const std::string& BaudRate, const std::string& Parity,
+bool TSerial::Configure(const std::string& BaudRate, const std::string& Parity,
                         const std::string& DataBits, const std::string& FlowControl) {
     (void)FlowControl;  // accepted and not used: the port never runs flow control
-    if (!CheckPort()) return;
+    if (!CheckPort()) return false;
     platform::TCommConfig Config;
     if (!Handle->GetState(Config)) {
         if (ShowErrors) ShowErrorBox("Unable to set configuration on serial port.");
-        return;
+        return false;
     }
     int64_t Baud = TextToInt(BaudRate);
     if (Baud >= 110) Config.BaudRate = static_cast<uint32_t>(Baud);
@@ -137,9 +150,17 @@ void TSerial::Configure(const std::string& BaudRate, const std::string& Parity,
     if (Bits == 7 || Bits == 8) Config.ByteSize = static_cast<uint8_t>(Bits);
     Config.Parity = UpperCase(Parity) == "EVEN" ? platform::EvenParity : platform::NoParity;
     Config.StopBits = platform::OneStopBit;
-    Handle->SetState(Config);
+    // A rate the driver cannot run leaves the line as it was, which the user must be told.
+    const bool Applied = Handle->SetState(Config);
+    if (!Applied && ShowErrors) ShowErrorBox("Unable to set configuration on serial port.");
     SetDTR(false);
     SetRTS(false);
+    return Applied;
+}
+
+uint32_t TSerial::BaudRate() {
+    platform::TCommConfig Config;
+    return CheckPort() && Handle->GetState(Config) ? Config.BaudRate : 0;
 }
 
 uint32_t TSerial::Read(uint8_t* Buffer, uint32_t Count) {
@@ -233,6 +254,10 @@ bool TSerial::CheckPort() {
         throw EPortRemoved("Serial port " + PortName() + " removed while in use.");
     }
     return FIsOpen;
+}
+
+bool TSerial::IsDeviceBack(const std::string& PortID) {
+    return Handle->IsDeviceBack(PortID);
 }
 
 void TSerial::MarkRemoved() {

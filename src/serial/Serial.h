@@ -39,9 +39,17 @@ public:
     bool Open(const std::string& Name, const std::string& BaudRate, const std::string& Parity,
               const std::string& DataBits, const std::string& FlowControl, bool ShowErrors,
               uint32_t WaitMs);
+    // Ends a busy wait in progress (the program is closing): Open returns false at once,
+    // without opening the port or showing an error box.
+    void CancelWait() { WaitCancelled = true; }
+    bool InWait() const { return Waiting; }
     void Close(bool Forget);
-    void Configure(const std::string& BaudRate, const std::string& Parity,
+    // False when the port is not open or its driver refused the settings (then shown when
+    // errors are shown); the port keeps the configuration it had.
+    bool Configure(const std::string& BaudRate, const std::string& Parity,
                    const std::string& DataBits, const std::string& FlowControl);
+    // The rate the open port runs at now; 0 when it is closed or cannot tell.
+    uint32_t BaudRate();
     // Raises std::runtime_error with the device's reason when the read itself failed.
     uint32_t Read(uint8_t* Buffer, uint32_t Count);
     bool Write(const std::string& Text);
@@ -52,12 +60,17 @@ public:
     void SetRTS(bool On);
     uint32_t ModemStatus();
     uint32_t WaitEvent(uint32_t Mask);
+    // The far end hung up while the port is open.
+    bool IsGone() const { return Handle->IsGone(); }
     void Abort();
     void SetTimeouts(uint32_t ReadIntervalTimeout, uint32_t ReadTotalTimeoutMultiplier,
                      uint32_t ReadTotalTimeoutConstant, uint32_t WriteTotalTimeoutMultiplier,
                      uint32_t WriteTotalTimeoutConstant);
     bool CheckPort();
     void MarkRemoved();
+    // After a removal: whether PortID leads to the device that went away again, so that it
+    // may reopen by itself; with nothing opened yet, whether it may open by itself at all.
+    bool IsDeviceBack(const std::string& PortID);
 
     bool IsOpen() const { return FIsOpen; }
     bool Removed() const { return FRemoved; }
@@ -83,6 +96,8 @@ private:
     std::atomic<uint32_t> FLastError{0};
     bool ShowErrors = false;
     TPortBusyView* BusyView = nullptr;
+    bool Waiting = false;  // Open is between its attempts, showing the busy window
+    bool WaitCancelled = false;
     // Either thread may close the port on a removal: the close, the name and the time-outs
     // change under this lock.
     mutable std::mutex StateLock;

@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <cstdlib>
 
+#include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/BaudRates.h"
 #include "ui/CompactStyle.h"
@@ -195,6 +196,14 @@ void TDebugForm::SetStatusCaption(const std::string& Suffix) {
 }
 
 void TDebugForm::closeEvent(QCloseEvent* Event) {
+    if (SerialPort.InWait()) {
+        // The close box or a termination signal inside the busy wait: the wait ends at once
+        // and opens nothing; the window closes once the wait has returned (OpenPort).
+        CloseAfterWait = true;
+        SerialPort.CancelWait();
+        Event->ignore();
+        return;
+    }
     if (!Closed) {
         Closed = true;
         FormClose();

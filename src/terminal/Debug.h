@@ -146,6 +146,8 @@ public:
     // The receive thread From ended on an error other than a removal: says so, naming the
     // port, and disables the port; nothing when From is no longer the port's thread.
     void ReceiveFailed(const TEventThread* From, const std::string& Reason);
+    // The open port's far end hung up: the port list may not have seen its device go.
+    void PortHungUp();
     // Logs bytes into the receive stream and, unless paused, shows them; without memory
     // for the stream the terminal says so, closes and returns false.
     bool LogReceived(const uint8_t* Data, int Count);
@@ -204,6 +206,9 @@ public:
     void DisablePort();
     void EnableDisableButtonClick();
     void SerialConfigChange();
+    // After a refused configuration: "Baud Rate" shows the rate the port still runs at, or
+    // Fallback when that is none of its items.
+    void ShowBaudRateInEffect(const std::string& Fallback);
     void AppDeactivated();
     void BlinkXableButton();
     void StopXableBlink();
@@ -291,6 +296,8 @@ private:
     bool WasActive = false;
     // TerminateThread is waiting for the thread to end.
     bool Terminating = false;
+    // The window was asked to close while TSerial.Open waited for a busy port.
+    bool CloseAfterWait = false;
 };
 
 extern TDebugForm* DebugForm;

@@ -3,10 +3,12 @@
 #include <QScopedValueRollback>
 
 #include "platform/Clock.h"
+#include "portlist/PortListForm.h"
 #include "portlist/PortMetrics.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
+#include "ui/MessageBox.h"
 
 namespace {
 
@@ -22,7 +24,14 @@ void TDebugForm::FillPortList() {
     const QString Remembered = DComPort->currentText();
     DComPort->clear();
     DComPort->addItem("NONE");
-    PortMetrics->Refresh();
+    try {
+        PortMetrics->Refresh();
+    } catch (const std::exception& E) {
+        // Reached from Qt (the drop-down, a port's return), where nothing may escape: the
+        // scan's own message, and the list goes on with the entries it had.
+        ui::MessageBeep(ui::MbIconHand);
+        ui::ShowMessageBox(ui::TBoxKind::Error, E.what());
+    }
     for (int I = 0; I < PortMetrics->Count(); ++I)
         DComPort->addItem(QString::fromStdString(PortMetrics->PortText(I, pfPortID)));
     const int Index = DComPort->IndexOfText(Remembered);
@@ -34,6 +43,9 @@ void TDebugForm::DComPortDropDown() {
 }
 
 void TDebugForm::DComPortChange() {
+    // A handler reached inside the busy wait (a timer, a device change) may neither open nor
+    // close the port: the wait's own open is the one in progress.
+    if (SerialPort.InWait()) return;
     AwaitedPort.clear();
     const std::string Chosen = Text(DComPort);
     if (SerialPort.IsOpen()) {
@@ -77,9 +89,15 @@ void TDebugForm::OpenPort() {
                                           Settings[siWaitBusyPortDelay].IntValue, 0, 3600)) *
                                           1000
                                     : 0;
-        if (SerialPort.Open(Text(DComPort), Text(DBaudRate), Settings[siParity].StrValue,
-                            Settings[siDataBits].StrValue, Settings[siFlowControl].StrValue, true,
-                            WaitMs)) {
+        const bool Opened = SerialPort.Open(
+            Text(DComPort), Text(DBaudRate), Settings[siParity].StrValue,
+            Settings[siDataBits].StrValue, Settings[siFlowControl].StrValue, true, WaitMs);
+        if (CloseAfterWait) {
+            // Closed during the wait: nothing was opened; the close runs once this has unwound.
+            QTimer::singleShot(0, this, [this] { close(); });
+            return;
+        }
+        if (Opened) {
             EnablePortControls(true);
             SetXableCaption(false);
         }
@@ -107,6 +125,7 @@ void TDebugForm::OpenPort() {
 }
 
 void TDebugForm::DisablePort() {
+    if (SerialPort.InWait()) return;
     if (!SerialPort.IsOpen() && Text(DComPort) == "NONE") return;
     const bool WasOpen = SerialPort.IsOpen();
     if (WasOpen) {
@@ -130,6 +149,7 @@ void TDebugForm::DisablePort() {
 }
 
 void TDebugForm::EnableDisableButtonClick() {
+    if (SerialPort.InWait()) return;
     if (SerialPort.IsOpen()) {
         DisablePort();
         return;
@@ -140,16 +160,29 @@ void TDebugForm::EnableDisableButtonClick() {
 }
 
 void TDebugForm::SerialConfigChange() {
+    const std::string Before = Settings[siBaudRate].StrValue;
+    Transmitter->setFocus();
+    if (SerialPort.IsOpen()) {
+        const bool Applied =
+            SerialPort.Configure(Text(DBaudRate), Settings[siParity].StrValue,
+                                 Settings[siDataBits].StrValue, Settings[siFlowControl].StrValue);
+        // The configuration lowers both lines; they go back to what the boxes show.
+        ApplyControlLine(DTRBox);
+        ApplyControlLine(RTSBox);
+        if (!Applied) ShowBaudRateInEffect(Before);
+    }
     Settings[siBaudRate].SetStrValue(Text(DBaudRate));
     SettingsChanged = true;
-    Transmitter->setFocus();
-    if (SerialPort.IsOpen())
-        SerialPort.Configure(Text(DBaudRate), Settings[siParity].StrValue,
-                             Settings[siDataBits].StrValue, Settings[siFlowControl].StrValue);
+}
+
+void TDebugForm::ShowBaudRateInEffect(const std::string& Fallback) {
+    int Index = DBaudRate->IndexOfText(QString::number(SerialPort.BaudRate()));
+    if (Index < 0) Index = DBaudRate->IndexOfText(QString::fromStdString(Fallback));
+    if (Index >= 0) DBaudRate->setCurrentIndex(Index);
 }
 
 void TDebugForm::AppDeactivated() {
-    if (!Settings[siAutoDisable].BoolValue) return;
+    if (!Settings[siAutoDisable].BoolValue || SerialPort.InWait()) return;
     DisablePort();
     AutoDisabled = true;
 }
@@ -233,6 +266,7 @@ void TDebugForm::AwaitStoredPort() {
 }
 
 void TDebugForm::PortChange(int Kind, const std::string& PortID) {
+    if (SerialPort.InWait()) return;
     // A board plugged in after start comes back like one unplugged while open.
     const bool Awaited = Kind == 0 && !SerialPort.IsOpen() && !AwaitedPort.empty() &&
                          SameTextIgnoringCase(AwaitedPort, PortID);
@@ -243,6 +277,8 @@ void TDebugForm::PortChange(int Kind, const std::string& PortID) {
         SerialPort.MarkRemoved();
         DComPortChange();
     } else if (Kind == 0 && (!SerialPort.PortName().empty() || Awaited)) {
+        // Another program's pty may have taken the place of the one that went away.
+        if (!SerialPort.IsDeviceBack(PortID)) return;
         SetStatusCaption(" - [...Reopening " + PortID + "...]");
         // The list may have been refilled while the port was away: refill it so that the
         // returning port is among the items.
@@ -308,6 +344,10 @@ void TDebugForm::DeliverReceived() {
     }
     // After the bytes: the light's immediate repaint must not delay them.
     if (!RxLightLit) RxLightOn();
+}
+
+void TDebugForm::PortHungUp() {
+    if (PortListForm) PortListForm->RescanDevicesSoon();
 }
 
 void TDebugForm::ReceiveFailed(const TEventThread* From, const std::string& Reason) {

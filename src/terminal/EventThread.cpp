@@ -84,6 +84,7 @@ void TEventThread::Execute() {
     }
     // Bytes that were waiting before the thread started are shown at once.
     if (!ReadAvailable()) return;
+    bool ToldGone = false;
     while (!StopRequested()) {
         uint32_t Events = 0;
         if (EventWait)
@@ -91,6 +92,10 @@ void TEventThread::Execute() {
         else
             platform::Sleep(10);
         if (StopRequested()) break;
+        if (!ToldGone && SerialPort.IsGone()) {
+            ToldGone = true;
+            Post([Target] { Target->PortHungUp(); });
+        }
         if ((Events & EV_CTS) || !EventWait) Post([Target] { Target->UpdateCTSLight(); });
         if ((Events & EV_DSR) || !EventWait) Post([Target] { Target->UpdateDSRLight(); });
         if ((Events & EV_TXEMPTY) || !EventWait) Post([Target] { Target->ArmIndicatorTimer(); });

@@ -4,12 +4,15 @@
 
 #include <QtTest>
 
+#include <fstream>
+
 #include "App.h"
 #include "BoardFolder.h"
 #include "CommandLine.h"
 #include "TerminalProbe.h"
 #include "TerminalRun.h"
 #include "TtySpeed.h"
+#include "portlist/PortMetrics.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
@@ -28,6 +31,44 @@ class PtyBoardTest : public QObject {
     }
     static std::string Row(int R) { return TrimmedRow(R); }
     QString Caption() const { return DebugForm->windowTitle(); }
+    // The port list counts Port as present: the device watch has seen it and has already
+    // passed the arrival on to the terminal.
+    static bool Present(const std::string& Port) {
+        for (const std::string& Name : PortMetrics->PresentNames())
+            if (Name.ends_with("(" + Port + ")")) return true;
+        return false;
+    }
+    // Kills the board's program (its link stays), waits for the terminal to go Idle, lets a
+    // shell take the board's pty number and waits until the device watch has seen Port
+    // again: the terminal stays Idle and leaves the shell's terminal alone. Shell is not
+    // running when another program got the number first.
+    void ShellTakesTheBoardsNumber(const std::string& Port, std::unique_ptr<TPtyShell>& Shell,
+                                   termios& Before) {
+        const std::string Number = Board->DevicePath();
+        Board->Kill();
+        QTRY_VERIFY(!Present(Port));
+        QTRY_COMPARE(Caption(), QString("Corvane Serial Terminal"));
+        QTRY_COMPARE(ReceiveThreads(), 0);
+        Shell = std::make_unique<TPtyShell>(Number);
+        if (!Shell->Running()) return;
+        Before = Shell->Modes();
+        QTRY_VERIFY(Present(Port));
+        QVERIFY(!SerialPort.IsOpen());
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal"));
+        QCOMPARE(DebugForm->DComPort->currentText(), QString("NONE"));
+        QCOMPARE(ReceiveThreads(), 0);
+        QVERIFY(Boxes.empty());
+        ExpectShellUntouched(*Shell, Before);
+    }
+    void ExpectShellUntouched(const TPtyShell& Shell, const termios& Before) {
+        const termios After = Shell.Modes();
+        QCOMPARE(After.c_lflag, Before.c_lflag);
+        QCOMPARE(After.c_iflag, Before.c_iflag);
+        QCOMPARE(After.c_oflag, Before.c_oflag);
+        QCOMPARE(After.c_cflag, Before.c_cflag);
+        QVERIFY(After.c_lflag & ICANON);
+        QVERIFY(Shell.Unlocked());
+    }
 
 private slots:
     void init() {
@@ -82,6 +123,58 @@ private slots:
         Board->Send("hello");
         QTRY_COMPARE(Row(0), std::string("hello"));
         QVERIFY(Boxes.empty());
+    }
+
+    // The board's program is killed: its link stays, and the next pty opened anywhere (a
+    // shell's) takes the number the link names. The terminal never opens it; a board that
+    // comes back through a new link is reopened.
+    void aKilledBoardsLinkNeverReopensOntoTheShellThatTookItsNumber() {
+        Start();
+        QTRY_COMPARE(ReceiveThreads(), 1);
+        const std::string Number = Board->DevicePath();
+        std::unique_ptr<TPtyShell> Shell;
+        termios Before{};
+        ShellTakesTheBoardsNumber("COM20", Shell, Before);
+        if (QTest::currentTestFailed()) return;
+        if (!Shell->Running()) QSKIP("another program keeps the board's pty number");
+        Board->PlugIn();
+        QTRY_COMPARE(Caption(), QString("Corvane Serial Terminal - (COM20)"));
+        QVERIFY(Board->DevicePath() != Number);
+        Board->Send("back");
+        QTRY_COMPARE(Row(0), std::string("back"));
+        QCOMPARE(ReceiveThreads(), 1);
+        ExpectShellUntouched(*Shell, Before);
+    }
+
+    // A port named straight by its /dev/pts path never reopens by itself; chosen again by
+    // hand, a shell's terminal is refused with the program that owns it.
+    void aDirectPtsEntryIsNeverReopenedNorOpenedOntoAShell() {
+        std::ofstream(Here->Dir.path().toStdString() + "/CorvaneInc/RovuvaZarazazo/ports.conf",
+                      std::ios::app)
+            << "COM21=" << Board->DevicePath() << "\n";
+        StartTerminal([] { Settings[siDebugComPort].SetStrValue("COM21"); },
+                      [this] { Log.Install(); });
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM21)"));
+        std::unique_ptr<TPtyShell> Shell;
+        termios Before{};
+        ShellTakesTheBoardsNumber("COM21", Shell, Before);
+        if (QTest::currentTestFailed()) return;
+        if (!Shell->Running()) QSKIP("another program keeps the board's pty number");
+
+        DebugForm->FillPortList();
+        DebugForm->DComPort->setCurrentIndex(DebugForm->DComPort->findText("COM21"));
+        DebugForm->DComPortChange();
+        std::ifstream Comm("/proc/" + std::to_string(Shell->ProcessId()) + "/comm");
+        std::string Name;
+        std::getline(Comm, Name);
+        QCOMPARE(Boxes, std::vector<std::string>{
+                            "Could not open port: COM21.  COM21 is the terminal of a running "
+                            "program (" +
+                            std::to_string(Shell->ProcessId()) + ", " + Name + ")"});
+        QVERIFY(!SerialPort.IsOpen());
+        QCOMPARE(Caption(),
+                 QString("Corvane Serial Terminal - [Disabled. Click Enable button to continue.]"));
+        ExpectShellUntouched(*Shell, Before);
     }
 
     void aPortHeldByAnotherProgramAtStartIsDisabledAfterTheBox() {

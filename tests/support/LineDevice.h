@@ -94,9 +94,19 @@ public:
     }
     bool SetState(const platform::TCommConfig& C) override {
         std::lock_guard<std::mutex> Guard(Lock);
-        Config = C;
         ++SetStateCount;
+        if (C.BaudRate != 0 && C.BaudRate == RefusedRate) return false;
+        Config = C;
         return true;
+    }
+    // The driver cannot run this rate: a configuration with it fails and changes nothing.
+    void RefuseRate(uint32_t Rate) {
+        std::lock_guard<std::mutex> Guard(Lock);
+        RefusedRate = Rate;
+    }
+    uint32_t Rate() const {
+        std::lock_guard<std::mutex> Guard(Lock);
+        return Config.BaudRate;
     }
     bool SetTimeouts(const platform::TCommTimeouts&) override { return true; }
     uint32_t Read(uint8_t* Buffer, uint32_t Count) override {
@@ -184,6 +194,7 @@ private:
     int LingerMs = 0;
     bool OpenInWait = false;
     std::string Fault;
+    uint32_t RefusedRate = 0;
     std::vector<TLevel> DtrHistory, RtsHistory;
     platform::TCommConfig Config;
 };

@@ -1,5 +1,7 @@
 #pragma once
 // What a window test reads back from the running terminal, and the boxes it answers.
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,18 @@
 inline std::string TrimmedRow(int R) {
     auto Text = DebugForm->RxScreen.RowText(R);
     return std::string(Text.substr(0, Text.find_last_not_of(' ') + 1));
+}
+
+// Receive threads alive in this process now, told by their thread name.
+inline int ReceiveThreads() {
+    int Count = 0;
+    std::error_code Error;
+    for (const auto& Task : std::filesystem::directory_iterator("/proc/self/task", Error)) {
+        std::string Name;
+        std::getline(std::ifstream(Task.path() / "comm"), Name);
+        if (Name == "TEventThread") ++Count;
+    }
+    return Count;
 }
 
 // Answers every message box with Answer (OK unless a test says otherwise) and records its

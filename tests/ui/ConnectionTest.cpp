@@ -1,13 +1,19 @@
 // The terminal window's connection control and receive thread over a fake port.
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 #include "App.h"
+#include "AppSignals.h"
 #include "FakeScanner.h"
 #include "LineDevice.h"
 #include "TerminalProbe.h"
 #include "TerminalRun.h"
 #include "portlist/PortMetrics.h"
+#include "serial/PortBusy.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
@@ -36,12 +42,28 @@ protected:
     }
 };
 
+// The fake port list, whose scan fails while Fails is set.
+class TFailingScanner : public TFakeScanner {
+public:
+    TFailingScanner(std::vector<std::string>* Names, const bool* Fails)
+        : TFakeScanner(Names), Fails(Fails) {}
+    std::vector<std::string> PresentPortNames() override {
+        if (*Fails)
+            throw std::runtime_error("Could not create device info list for PortGUID index 0!");
+        return TFakeScanner::PresentPortNames();
+    }
+
+private:
+    const bool* Fails;
+};
+
 }  // namespace
 
 class ConnectionTest : public QObject {
     Q_OBJECT
     QTemporaryDir Config;
     std::vector<std::string> Present;
+    bool ScanFails = false;
     TLineDevice* Device = nullptr;
     TBoxLog Log;
     std::vector<std::string>& Boxes = Log.Boxes;
@@ -52,7 +74,7 @@ class ConnectionTest : public QObject {
         StartTerminal(
             [&] {
                 FreePortMetrics();
-                CreatePortMetrics(std::make_unique<TFakeScanner>(&Present));
+                CreatePortMetrics(std::make_unique<TFailingScanner>(&Present, &ScanFails));
                 auto Fake = std::make_unique<TLineDevice>();
                 Device = Fake.get();
                 Device->HoldBy(HeldOpens);
@@ -63,11 +85,39 @@ class ConnectionTest : public QObject {
     }
     static std::string Row(int R) { return TrimmedRow(R); }
     QString Caption() const { return DebugForm->windowTitle(); }
+    // A plain click, as the user sets a line's box.
+    static void ClickTo(QCheckBox* Box, bool Checked) {
+        if (Box->isChecked() != Checked) QTest::mouseClick(Box, Qt::LeftButton);
+    }
+
+    // Disables the open port as a deactivation does, so that the next Enable waits up to
+    // Seconds for the port, which another program then holds for HeldOpens attempts.
+    void ArmBusyWait(int Seconds, int HeldOpens) {
+        Settings[siAutoDisable].BoolValue = true;
+        Settings[siWaitBusyPort].BoolValue = true;
+        Settings[siWaitBusyPortDelay].IntValue = Seconds;
+        DebugForm->AppDeactivated();
+        QVERIFY(DebugForm->AutoDisabled);
+        QTRY_COMPARE(ReceiveThreads(), 0);
+        Device->HoldBy(HeldOpens);
+    }
+    // Runs Step once, inside the busy wait, as soon as the busy window shows.
+    static void DuringTheWait(const std::function<void()>& Step) {
+        auto* Poll = new QTimer(DebugForm);
+        QObject::connect(Poll, &QTimer::timeout, [Poll, Step] {
+            if (!PortBusyForm->isVisible()) return;
+            Poll->stop();
+            Poll->deleteLater();
+            Step();
+        });
+        Poll->start(10);
+    }
 
 private slots:
     void init() {
         qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
         Present = {"Fake Board (COM7)", "Other (COM9)"};
+        ScanFails = false;
         Log.Clear();
     }
     void cleanup() {
@@ -342,6 +392,152 @@ private slots:
         PortMetrics->DeviceChanged(1, "COM9");
         QVERIFY(SerialPort.IsOpen());
         QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM7)"));
+    }
+
+    // The drop-down refills the list from Qt's handler: a scan error there is shown and the
+    // terminal goes on with the port open.
+    void aScanErrorWhileTheListRefillsIsShownAndTheTerminalGoesOn() {
+        Start("COM7");
+        ScanFails = true;
+        DebugForm->DComPort->showPopup();
+        DebugForm->DComPort->hidePopup();
+        QCOMPARE(Boxes, std::vector<std::string>{
+                            "Could not create device info list for PortGUID index 0!"});
+        QCOMPARE(DebugForm->DComPort->currentText(), QString("COM7"));
+        QVERIFY(SerialPort.IsOpen());
+        ScanFails = false;
+        DebugForm->DComPort->showPopup();
+        DebugForm->DComPort->hidePopup();
+        QCOMPARE(Boxes.size(), size_t(1));
+        QCOMPARE(DebugForm->DComPort->count(), 3);
+        Device->Send("on");
+        QTRY_COMPARE(Row(0), std::string("on"));
+    }
+
+    // The reconfiguration lowers both lines; afterwards they are as the boxes show.
+    void aBaudRateChangeDrivesTheLinesAsTheBoxesShow() {
+        Start("COM7");
+        const std::pair<bool, bool> Boxes[] = {
+            {true, true}, {true, false}, {false, true}, {false, false}};
+        const char* Rates[] = {"115200", "19200"};
+        int Case = 0;
+        for (auto [Dtr, Rts] : Boxes) {
+            ClickTo(DebugForm->DTRBox, Dtr);
+            ClickTo(DebugForm->RTSBox, Rts);
+            DebugForm->DBaudRate->setCurrentIndex(DebugForm->DBaudRate->findText(Rates[Case % 2]));
+            DebugForm->SerialConfigChange();
+            QCOMPARE(Device->Rate(), uint32_t(TextToInt(Rates[Case % 2])));
+            QCOMPARE(Device->Dtr(), Dtr);
+            QCOMPARE(Device->Rts(), Rts);
+            QCOMPARE(DebugForm->DTRBox->isChecked(), Dtr);
+            QCOMPARE(DebugForm->RTSBox->isChecked(), Rts);
+            ++Case;
+        }
+    }
+
+    void aRateTheDriverRefusesIsShownAndTheBoxKeepsTheRateInEffect() {
+        Start("COM7");
+        DebugForm->DBaudRate->setCurrentIndex(DebugForm->DBaudRate->findText("19200"));
+        DebugForm->SerialConfigChange();
+        QCOMPARE(Device->Rate(), uint32_t(19200));
+        ClickTo(DebugForm->DTRBox, true);
+        Device->RefuseRate(57600);
+        DebugForm->DBaudRate->setCurrentIndex(DebugForm->DBaudRate->findText("57600"));
+        DebugForm->SerialConfigChange();
+        QCOMPARE(Boxes, std::vector<std::string>{"Unable to set configuration on serial port."});
+        QCOMPARE(DebugForm->DBaudRate->currentText(), QString("19200"));
+        QCOMPARE(Settings[siBaudRate].StrValue, std::string("19200"));
+        QCOMPARE(Device->Rate(), uint32_t(19200));
+        QVERIFY(SerialPort.IsOpen());
+        QVERIFY(Device->Dtr());
+        QVERIFY(!Device->Rts());
+        // A rate it takes goes through as before.
+        DebugForm->DBaudRate->setCurrentIndex(DebugForm->DBaudRate->findText("38400"));
+        DebugForm->SerialConfigChange();
+        QCOMPARE(Boxes.size(), size_t(1));
+        QCOMPARE(Device->Rate(), uint32_t(38400));
+        QCOMPARE(Settings[siBaudRate].StrValue, std::string("38400"));
+    }
+
+    // A click on Enable and a port chosen in "Com Port" during the countdown do nothing:
+    // the wait's own open goes on, one receive thread before and after, data shown.
+    void inputDuringTheBusyWaitIsIgnored() {
+        Start("COM7");
+        QTRY_COMPARE(ReceiveThreads(), 1);
+        ArmBusyWait(10, 1000);
+        int MostThreads = 0;
+        bool Dropped = false;
+        DuringTheWait([&] {
+            const int Rate = DebugForm->DBaudRate->currentIndex();
+            QTest::mouseClick(DebugForm->EnableDisableButton, Qt::LeftButton);
+            QTest::keyClick(DebugForm->DComPort, Qt::Key_Down);
+            QTest::keyClick(DebugForm->DBaudRate, Rate > 0 ? Qt::Key_Up : Qt::Key_Down);
+            Dropped = DebugForm->DComPort->currentText() == "COM7" &&
+                      DebugForm->DBaudRate->currentIndex() == Rate;
+            MostThreads = std::max(MostThreads, ReceiveThreads());
+            Device->HoldBy(0);  // the other program lets go
+        });
+        DebugForm->EnableDisableButtonClick();
+        QVERIFY(Dropped);
+        QCOMPARE(MostThreads, 0);
+        QVERIFY(!PortBusyForm->isVisible());
+        QVERIFY(SerialPort.IsOpen());
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM7)"));
+        QCOMPARE(DebugForm->DComPort->currentText(), QString("COM7"));
+        QVERIFY(Boxes.empty());
+        QTRY_COMPARE(ReceiveThreads(), 1);
+        // Nothing left over acts later either.
+        QTest::qWait(200);
+        QCOMPARE(ReceiveThreads(), 1);
+        QVERIFY(SerialPort.IsOpen());
+        Device->Send("after the wait");
+        QTRY_COMPARE(Row(0), std::string("after the wait"));
+        QCOMPARE(ReceiveThreads(), 1);
+    }
+
+    void closingDuringTheBusyWaitEndsItAndClosesOnce_data() {
+        QTest::addColumn<bool>("BySignal");
+        QTest::newRow("close box") << false;
+        QTest::newRow("SIGTERM") << true;
+    }
+    void closingDuringTheBusyWaitEndsItAndClosesOnce() {
+        QFETCH(bool, BySignal);
+        Start("COM7");
+        if (BySignal) {
+            InstallTerminationSignals();
+            CloseOnTerminationSignals(DebugForm);
+        }
+        // The port stays held: a wait that ran on to its end would report it busy.
+        ArmBusyWait(30, 1 << 30);
+        const QString Folder = Config.path() + "/CorvaneInc/RovuvaZarazazo";
+        QDir().mkpath(Folder);
+        const int Watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(inotify_add_watch(Watch, Folder.toLocal8Bit().constData(), IN_MOVED_TO) >= 0);
+        DuringTheWait([BySignal] {
+            if (BySignal)
+                raise(SIGTERM);
+            else
+                DebugForm->close();
+        });
+        DebugForm->EnableDisableButtonClick();
+        QVERIFY(!SerialPort.IsOpen());
+        QVERIFY(!PortBusyForm->isVisible());
+        QVERIFY(!DebugForm->ThreadRunning());
+        QVERIFY(Boxes.empty());
+        QTRY_VERIFY(!DebugForm->isVisible());
+        QTest::qWait(100);
+        QVERIFY(!SerialPort.IsOpen());
+        QCOMPARE(ReceiveThreads(), 0);
+        int Writes = 0;
+        alignas(inotify_event) char Buffer[4096];
+        for (ssize_t N; (N = read(Watch, Buffer, sizeof Buffer)) > 0;)
+            for (char* P = Buffer; P < Buffer + N;) {
+                auto* Event = reinterpret_cast<inotify_event*>(P);
+                if (Event->len && QByteArray(Event->name) == "1.0.reg") ++Writes;
+                P += sizeof(inotify_event) + Event->len;
+            }
+        close(Watch);
+        QCOMPARE(Writes, 1);
     }
 
     void aBaudRateChoiceReconfiguresWithoutReopening() {

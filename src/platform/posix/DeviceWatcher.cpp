@@ -97,13 +97,19 @@ bool DeviceWatcher::DrainEvents() {
     return Any;
 }
 
+namespace {
+std::string PortIDOf(const std::string& Present) {
+    return Present.substr(0, Present.find(' '));
+}
+}  // namespace
+
 std::vector<DeviceChange> DeviceWatcher::Rescan() {
     std::set<std::string> Now = PresentPorts();
     std::vector<DeviceChange> Changes;
     for (const std::string& Port : Present)
-        if (!Now.count(Port)) Changes.push_back({1, Port});
+        if (!Now.count(Port)) Changes.push_back({1, PortIDOf(Port)});
     for (const std::string& Port : Now)
-        if (!Present.count(Port)) Changes.push_back({0, Port});
+        if (!Present.count(Port)) Changes.push_back({0, PortIDOf(Port)});
     Present = std::move(Now);
     UpdateWatches();
     return Changes;
@@ -139,7 +145,8 @@ DeviceWatcher::TRules PortWatchRules() {
 std::set<std::string> PresentPortIDs() {
     std::set<std::string> Result;
     for (const ScannedPort& Port : ScanPorts({"/sys", "/dev", PortDatabasePath()}))
-        Result.insert("COM" + std::to_string(Port.Number));
+        Result.insert("COM" + std::to_string(Port.Number) +
+                      (Port.Instance.empty() ? "" : " " + Port.Instance));
     return Result;
 }
 

@@ -33,9 +33,10 @@ public:
         TPaths Nodes;
     };
 
-    // PresentPorts lists the Port IDs present now; Folders the folders to watch, asked again
-    // at every rescan (manual entries may name new ones), as are the Rules' Nodes. Takes the
-    // first lists at once.
+    // PresentPorts lists the Port IDs present now, each one may be followed by a blank and
+    // what tells its device apart (a port whose device changed went and came); Folders the
+    // folders to watch, asked again at every rescan (manual entries may name new ones), as are
+    // the Rules' Nodes. Takes the first lists at once.
     DeviceWatcher(TPresentPorts PresentPorts, TFolders Folders, TRules Rules = {});
     ~DeviceWatcher();
     DeviceWatcher(const DeviceWatcher&) = delete;

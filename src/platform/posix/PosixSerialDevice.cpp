@@ -81,6 +81,8 @@ uint32_t OpenErrorFromErrno(int Errno) {
         case EACCES:
         case EPERM:
             return ErrorPermissionDenied;
+        case ENOTTY:
+            return ErrorNotSerialDevice;
         default:
             return ErrorCustomFlag | static_cast<uint32_t>(Errno);
     }
@@ -96,13 +98,22 @@ PosixSerialDevice::~PosixSerialDevice() {
 
 uint32_t PosixSerialDevice::Open(const std::string& PortID) {
     if (Gate.IsOpen()) return ErrorPortBusy;
+    ErrorDetail.clear();
     std::optional<std::string> Path = ResolvePortPath(PortID);
     if (!Path) return ErrorPortMissing;
+    // Checked before the open, which would lock the tty and the configuration set it raw.
+    const std::optional<TTtyInstance> Instance = TtyInstanceOf(*Path);
+    if (Instance) {
+        if (auto Owner = TerminalOwnerOf(Instance->Device)) {
+            ErrorDetail = std::to_string(Owner->Pid) + ", " + Owner->Name;
+            return ErrorTerminalInUse;
+        }
+    }
     int NewFd = ::open(Path->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (NewFd < 0) return OpenErrorFromErrno(errno);
     if (!::isatty(NewFd)) {
         ::close(NewFd);
-        return ErrorPortMissing;
+        return ErrorNotSerialDevice;
     }
     // The lock is what other serial programs honour; TIOCEXCL also keeps out openers that
     // do not lock (except root).
@@ -130,8 +141,20 @@ uint32_t PosixSerialDevice::Open(const std::string& PortID) {
     uint32_t Status = 0;
     ReadModemLines(Status);
     LastModemLines = Status;
+    Opened = Instance;
     Gate.MarkOpen();
     return 0;
+}
+
+bool PosixSerialDevice::IsDeviceBack(const std::string& PortID) {
+    std::optional<std::string> Path = ResolvePortPath(PortID);
+    if (!Path) return false;
+    std::optional<TTtyInstance> Now = TtyInstanceOf(*Path);
+    if (!Now) return false;
+    // Nothing open yet in this run (a board awaited since start): a pty named directly may be
+    // any program's; one behind a link was linked for this port.
+    if (!Opened) return !Now->IsPty || Now->ViaLink;
+    return IsSameDeviceBack(*Opened, *Now);
 }
 
 void PosixSerialDevice::Close() {
@@ -363,9 +386,12 @@ uint32_t PosixSerialDevice::WaitEvent() {
             uint64_t Count = 0;
             [[maybe_unused]] ssize_t N = ::read(WakeFd, &Count, sizeof Count);
         }
-        if (Fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+        if (Fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            // Once, so that the receive thread can say so: a pty's node vanishes at its far
+            // end's close while this end is held, and no watch on the node tells of it.
             Gone = true;
-        else if (Fds[0].revents & POLLIN)
+            break;
+        } else if (Fds[0].revents & POLLIN)
             Events |= EV_RXCHAR;
         if (Events != 0) break;
     }

@@ -1,9 +1,11 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/SerialDevice.h"
+#include "platform/posix/TtyIdentity.h"
 
 namespace platform {
 
@@ -37,8 +39,12 @@ public:
     // EV_CTS/EV_DSR when those lines changed (sampled; never on a device without lines).
     uint32_t WaitEvent() override;
     void Purge() override;
+    std::string OpenErrorDetail() const override { return ErrorDetail; }
+    // A pty counts as back only behind a link made anew, never under the link that stayed
+    // or its bare /dev/pts number (another program may have got it).
+    bool IsDeviceBack(const std::string& PortID) override;
 
-    bool IsGone() const { return Gone.load(); }
+    bool IsGone() const override { return Gone.load(); }
 
 private:
     void Wake();
@@ -59,6 +65,9 @@ private:
     std::atomic<bool> TxPending{false};
     std::atomic<uint32_t> LastModemLines{0};
     std::string Fault;  // of the last Read; the reading thread's own
+    // Window thread only: what the last successful Open opened, and the last failure's detail.
+    std::optional<TTtyInstance> Opened;
+    std::string ErrorDetail;
 };
 
 // The open error code for an errno of open() or of the lock.

@@ -1,7 +1,5 @@
 #include "platform/posix/SysfsPortScanner.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/posix/PortDatabase.h"
+#include "platform/posix/TtyIdentity.h"
 
 namespace platform {
 
@@ -253,14 +252,15 @@ std::vector<ScannedPort> ScanPorts(const PortScanPaths& Paths) {
         int Number = Database.NumberFor(Tty.Identity, Tty.PreferredNumber);
         if (Number == 0) continue;
         std::string Description = SafeText(Tty.Description + " (" + Tty.KernelName + ")");
-        Ports.push_back(
-            {Number, FriendlyName(Description, Number), Paths.DevFolder + "/" + Tty.KernelName});
+        Ports.push_back({Number, FriendlyName(Description, Number),
+                         Paths.DevFolder + "/" + Tty.KernelName, ""});
     }
     Database.Save();  // a failed write only means the numbers are made again next time
     for (const PortDatabase::Entry& E : Database.Entries()) {
-        struct stat Info {};
-        if (E.Manual && stat(E.Value.c_str(), &Info) == 0 && S_ISCHR(Info.st_mode))
-            Ports.push_back({E.Number, FriendlyName(SafeText(E.Value), E.Number), E.Value});
+        if (!E.Manual) continue;
+        if (auto Instance = TtyInstanceOf(E.Value))
+            Ports.push_back({E.Number, FriendlyName(SafeText(E.Value), E.Number), E.Value,
+                             InstanceKey(*Instance)});
     }
     std::stable_sort(Ports.begin(), Ports.end(), [](const ScannedPort& A, const ScannedPort& B) {
         return A.Number < B.Number;

@@ -30,6 +30,7 @@ struct ScannedPort {
     int Number = 0;
     std::string FriendlyName;  // "<description> (<kernel name>) (COMn)"
     std::string DevicePath;
+    std::string Instance;  // changes when another pty stands behind a manual entry's link
 };
 
 // The present ports in order of COM number: the devices of the walk with their numbers from

@@ -43,6 +43,21 @@ TEST_F(DeviceWatcherTest, ARescanTellsWhichPortsWentAndCameRemovalsFirst) {
     EXPECT_TRUE(Watcher.Rescan().empty());
 }
 
+// Another device behind the same port (a pty behind a link made anew) is the port going
+// and coming; the changes name the port alone.
+TEST_F(DeviceWatcherTest, AnotherDeviceBehindAPortIsARemovalAndAnArrival) {
+    Present = {"COM20 7:1", "COM5"};
+    auto Watcher = Make();
+    Present = {"COM20 7:2", "COM5"};
+    auto Changes = Watcher.Rescan();
+    ASSERT_EQ(Changes.size(), 2u);
+    EXPECT_EQ(Changes[0].Kind, 1);
+    EXPECT_EQ(Changes[0].PortID, "COM20");
+    EXPECT_EQ(Changes[1].Kind, 0);
+    EXPECT_EQ(Changes[1].PortID, "COM20");
+    EXPECT_TRUE(Watcher.Rescan().empty());
+}
+
 TEST_F(DeviceWatcherTest, ALinkAppearingOrGoingInAWatchedFolderWakesTheOwner) {
     auto Watcher = Make();
     ASSERT_GE(Watcher.Fd(), 0);

@@ -228,6 +228,36 @@ TEST_F(SerialFake, AMissingPortShowsTheBusyWindowBrieflyWhenAWaitIsAllowed) {
     EXPECT_EQ(View.Events, (std::vector<std::string>{"show 10", "hide"}));
 }
 
+// The program is closed while it waits: no further attempt, nothing opened, no box.
+TEST_F(SerialFake, ACancelInsideTheWaitEndsItAtOnce) {
+    Device->OpenResults = {5, 5, 5, 5, 5, 0};
+    View.DuringWait = [&] {
+        EXPECT_TRUE(Port->InWait());
+        if (View.Processed == 2) Port->CancelWait();
+    };
+    EXPECT_FALSE(OpenCom3(10000));
+    EXPECT_FALSE(Port->InWait());
+    EXPECT_EQ(Device->OpenCalls, 2);
+    EXPECT_FALSE(Port->IsOpen());
+    EXPECT_FALSE(View.Showing);
+    EXPECT_TRUE(Boxes.Entries.empty());
+    // The next open is a new wait.
+    View.DuringWait = nullptr;
+    EXPECT_TRUE(OpenCom3(10000));
+}
+
+TEST_F(SerialFake, ASettingTheDriverRefusesIsReportedAndKeepsTheConfiguration) {
+    ASSERT_TRUE(OpenCom3());
+    Device->SetStateFails = true;
+    EXPECT_FALSE(Port->Configure("300", "even", "7", ""));
+    EXPECT_EQ(Port->BaudRate(), 4800u);
+    EXPECT_EQ(Boxes.Boxes(),
+              (std::vector<std::string>{"Unable to set configuration on serial port."}));
+    Device->SetStateFails = false;
+    EXPECT_TRUE(Port->Configure("300", "even", "7", ""));
+    EXPECT_EQ(Port->BaudRate(), 300u);
+}
+
 TEST_F(SerialFake, AnUnreadableControlBlockClosesThePortAgain) {
     Device->GetStateFails = true;
     EXPECT_FALSE(OpenCom3());

@@ -233,16 +233,21 @@ TEST_F(SerialPty, AResolverMapsPortIDsToDevices) {
     EXPECT_EQ(platform::ResolvePortPath("/dev/ttyS0"), std::optional<std::string>("/dev/ttyS0"));
 }
 
-TEST_F(SerialPty, AFileThatIsNoTtyIsNoPort) {
+// A character device that is no terminal, and a plain file: each is said to be no serial
+// device, not a missing one.
+TEST_F(SerialPty, APathThatIsNoTtyIsNoSerialDevice) {
     char Name[] = "/tmp/serial-not-a-tty-XXXXXX";
     int Fd = ::mkstemp(Name);
     ASSERT_GE(Fd, 0);
     ::close(Fd);
-    EXPECT_FALSE(Port.Open(Name, "9600", "", "8", "", true, 0));
+    const std::string Reason = "This is not a serial device: its path names no terminal.";
+    for (std::string Path : {std::string("/dev/null"), std::string(Name)}) {
+        Boxes.Entries.clear();
+        EXPECT_FALSE(Port.Open(Path, "9600", "", "8", "", true, 0));
+        EXPECT_FALSE(Port.IsOpen());
+        EXPECT_EQ(Boxes.Boxes(), (std::vector<std::string>{OpenFailure(Path, Reason)})) << Path;
+    }
     ::unlink(Name);
-    EXPECT_EQ(Boxes.Boxes(),
-              (std::vector<std::string>{
-                  OpenFailure(Name, "This port does not exist or is not configured properly.")}));
 }
 
 TEST_F(SerialPty, TheBoardGoingAwayThenARemovalRaisesAndKeepsTheName) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ public:
     // Results of the coming Open calls, in order; 0 once they run out.
     std::deque<uint32_t> OpenResults;
     bool GetStateFails = false;
+    bool SetStateFails = false;  // the driver refuses every configuration
     platform::TCommConfig State;
     uint32_t OutQueue = 0;        // what the queue check reports
     int RefusedWrites = 0;        // writes that take no byte before they start to succeed
@@ -59,6 +61,7 @@ public:
     bool SetState(const platform::TCommConfig& Config) override {
         Calls.push_back("SetState");
         SetStates.push_back(Config);
+        if (SetStateFails) return false;
         State = Config;
         return true;
     }
@@ -128,7 +131,11 @@ public:
         Showing = false;
         Events.push_back("hide");
     }
-    void ProcessMessages() override { ++Processed; }
+    void ProcessMessages() override {
+        ++Processed;
+        if (DuringWait) DuringWait();
+    }
+    std::function<void()> DuringWait;  // what the window thread does inside the wait
 };
 
 // Records boxes and beeps while it lives; every box is answered with OK.

@@ -86,11 +86,17 @@ TEST_F(SerialThreads, ARemovalWhileWaitingReleasesTheWaitAndRaisesOnTheWindowThr
     auto Wait = StartWait(ReceiveMask);
     ASSERT_TRUE(StillBlocked(Wait));
     Pty.CloseMaster();
-    EXPECT_TRUE(StillBlocked(Wait));  // the hang-up alone does not make the wait return
-    Port.MarkRemoved();
-    EXPECT_THROW(Port.Abort(), EPortRemoved);  // closes the port, which releases the wait
+    // The hang-up ends one wait with no event, so that the receive thread can tell the
+    // window; later waits do not spin on the dead line.
     ASSERT_EQ(Wait.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(Wait.get(), 0u);
+    EXPECT_TRUE(Port.IsGone());
+    auto Next = StartWait(ReceiveMask);
+    EXPECT_TRUE(StillBlocked(Next));
+    Port.MarkRemoved();
+    EXPECT_THROW(Port.Abort(), EPortRemoved);  // closes the port, which releases the wait
+    ASSERT_EQ(Next.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(Next.get(), 0u);
     EXPECT_EQ(Port.WaitEvent(ReceiveMask), 0u);  // closed: no wait, no exception
 }
 
