@@ -101,7 +101,6 @@ public:
         bool IgnoreLfAfterCr = false;
     };
     void TakeSettings();
-    const TRxSettings& RxSettings() const { return Taken; }
 
 private:
     struct TCodeSettings;
