@@ -96,19 +96,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     int Entry =
         Metrics.Count() > 0 ? static_cast<int>(Size % static_cast<size_t>(Metrics.Count())) : 0;
     const std::string PortID = Metrics.PortText(Entry, pfPortID);
-    Metrics.IncludePort(Entry);
-    CheckList(Metrics, Input);
-    CheckDecided(Metrics, PortID, pqIncluded, Input);
-    Metrics.ExcludePort(Entry);
-    CheckList(Metrics, Input);
-    CheckDecided(Metrics, PortID, pqExcluded, Input);
-    Metrics.ReIncludePort(Entry);
+    // The window adds a Port ID rule only for an entry it shows.
+    if (!PortID.empty()) {
+        Metrics.AddPortRule(PortID, '+');
+        CheckList(Metrics, Input);
+        CheckDecided(Metrics, PortID, pqIncluded, Input);
+        Metrics.AddPortRule(PortID, '-');
+        CheckList(Metrics, Input);
+        CheckDecided(Metrics, PortID, pqExcluded, Input);
+    }
+    Metrics.ReIncludePort(Metrics.TakeRule(Entry));
     CheckList(Metrics, Input);
     Metrics.FilterPortsByDescription(Input);
     CheckList(Metrics, Input);
-    Metrics.EditPortDescriptionRule(Entry, "-" + Input);
+    Metrics.EditPortDescriptionRule(Metrics.TakeRule(Entry), "-" + Input);
     CheckList(Metrics, Input);
-    Metrics.RemovePortDescriptionRule(Entry);
+    Metrics.DeleteRule(Metrics.TakeRule(Entry));
     CheckList(Metrics, Input);
     // An edit on a rule taken before the list was rebuilt.
     const TRuleRef Taken = Metrics.TakeRule(Entry);

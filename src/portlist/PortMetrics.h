@@ -104,24 +104,17 @@ public:
     // How many entries a description rule (with its sign) matches; 0 when it is invalid.
     int CountMatches(std::string_view RuleText) const;
 
-    // The rule edits of the Serial Port Search List window, on the entry at Index.
-    void IncludePort(int Index);
-    void ExcludePort(int Index);
+    // The rule edits of the Serial Port Search List window.
     // A Port ID rule with Sign ("+" or "-") for the port PortID names.
     void AddPortRule(std::string_view PortID, char Sign);
-    // The entry's Port ID rule goes: a sort rule only loses its sign.
-    void ReIncludePort(int Index);
-    void ReExcludePort(int Index);
-    // The same on a Port ID rule taken before; false when it is gone or no Port ID rule.
+    // A Port ID rule taken before goes: a sort rule only loses its sign. False when it is gone
+    // or no Port ID rule.
     bool ReIncludePort(const TRuleRef& Rule);
-    void RemovePortRule(int Index);
     // RuleText is a description rule as DescriptionRule makes it.
     void FilterPortsByDescription(std::string_view RuleText);
-    // Replaces the entry's deciding rule; a port decided by the default gets a new rule.
-    void EditPortDescriptionRule(int Index, std::string_view RuleText);
-    // The same on a rule taken before; false, changing nothing, when it is gone.
+    // Replaces a rule taken before; a port decided by the default (no rule) gets a new rule.
+    // False, changing nothing, when the rule is gone.
     bool EditPortDescriptionRule(const TRuleRef& Rule, std::string_view RuleText);
-    void RemovePortDescriptionRule(int Index);
     void IncludeAllPortsByDefault();
     void ExcludeAllPortsByDefault();
     void ClearAllRules();

@@ -29,10 +29,11 @@ protected:
 };
 
 TEST_F(RuleEdits, IncludeAndExcludePort) {
-    Metrics->ExcludePort(2);
+    Metrics->AddPortRule(Metrics->PortText(2, pfPortID), '-');
     EXPECT_EQ(Metrics->GetRules(), "+*,(-1),+9,-7,-*Bluetooth*,-* BT *");
     Metrics->Refresh();
-    Metrics->IncludePort(1);  // the description rule's port gets its own rule
+    // The description rule's port gets its own rule.
+    Metrics->AddPortRule(Metrics->PortText(1, pfPortID), '+');
     EXPECT_EQ(Metrics->GetRules(), "+*,(-1),+9,-7,+5,-*Bluetooth*,-* BT *");
     Metrics->Refresh();
     // The new rule is last in the list until the list is next put in normal order.
@@ -43,32 +44,32 @@ TEST_F(RuleEdits, IncludePortGivesAnExistingSortRuleItsSign) {
     Metrics->SetRules("+*,(7)");
     Metrics->Refresh();
     ASSERT_EQ(Metrics->PortText(0, pfPortID), "COM7");
-    Metrics->ExcludePort(0);
+    Metrics->AddPortRule("COM7", '-');
     EXPECT_EQ(Metrics->GetRules(), "+*,(-7)");
 }
 
 TEST_F(RuleEdits, ReIncludeDropsTheSignOfASortRuleOrThePortIdRule) {
-    Metrics->ReIncludePort(0);  // '(-1)' keeps its place as '(1)'
+    EXPECT_TRUE(Metrics->ReIncludePort(Metrics->TakeRule(0)));  // '(-1)' keeps its place as '(1)'
     EXPECT_EQ(Metrics->GetRules(), "+*,(1),+9,-*Bluetooth*,-* BT *");
     Metrics->SetRules("+*,-5,-*Bluetooth*");
     Metrics->Refresh();
     ASSERT_EQ(ListOf(*Metrics)[0], "COM5 'Generic BT Serial' present excluded by 1");
-    Metrics->ReExcludePort(0);
+    EXPECT_TRUE(Metrics->ReIncludePort(Metrics->TakeRule(0)));
     EXPECT_EQ(Metrics->GetRules(), "+*,-*Bluetooth*");
     Metrics->Refresh();
     EXPECT_EQ(ListOf(*Metrics)[0], "COM5 'Generic BT Serial' present included by default");
     // Not decided by a Port ID rule: nothing changes.
-    Metrics->ReIncludePort(0);
+    EXPECT_FALSE(Metrics->ReIncludePort(Metrics->TakeRule(0)));
     EXPECT_EQ(Metrics->GetRules(), "+*,-*Bluetooth*");
 }
 
 TEST_F(RuleEdits, RemovePortRuleOfAnAbsentPort) {
-    Metrics->RemovePortRule(3);
+    EXPECT_TRUE(Metrics->DeleteRule(Metrics->TakeRule(3)));
     EXPECT_EQ(Metrics->GetRules(), "+*,(-1),-*Bluetooth*,-* BT *");
     Metrics->SetRules("+*,(+9)");
     Metrics->Refresh();
     ASSERT_EQ(Metrics->PortText(0, pfPortID), "COM9");
-    Metrics->RemovePortRule(0);  // the sort rule goes as a whole
+    EXPECT_TRUE(Metrics->DeleteRule(Metrics->TakeRule(0)));  // the sort rule goes as a whole
     EXPECT_EQ(Metrics->GetRules(), "+*");
     Metrics->Refresh();
     EXPECT_EQ(Metrics->Count(), 3);
@@ -80,20 +81,20 @@ TEST_F(RuleEdits, DescriptionRules) {
     Metrics->Refresh();
     EXPECT_EQ(ListOf(*Metrics)[2], "COM7 'USB Serial Port' present excluded by 5");
 
-    Metrics->EditPortDescriptionRule(2, "+*USB*");  // keeps its place
+    Metrics->EditPortDescriptionRule(Metrics->TakeRule(2), "+*USB*");  // keeps its place
     EXPECT_EQ(Metrics->GetRules(), "+*,(-1),+9,-*Bluetooth*,-* BT *,+*USB*");
     Metrics->Refresh();
-    Metrics->EditPortDescriptionRule(1, "- *BT*");
+    Metrics->EditPortDescriptionRule(Metrics->TakeRule(1), "- *BT*");
     EXPECT_EQ(Metrics->GetRules(), "+*,(-1),+9,-*Bluetooth*,-*BT*,+*USB*");
     Metrics->Refresh();
 
-    Metrics->RemovePortDescriptionRule(1);
+    EXPECT_TRUE(Metrics->DeleteRule(Metrics->TakeRule(1)));
     EXPECT_EQ(Metrics->GetRules(), "+*,(-1),+9,-*Bluetooth*,+*USB*");
     Metrics->Refresh();
     EXPECT_EQ(ListOf(*Metrics)[1], "COM5 'Generic BT Serial' present included by default");
 
     // A port decided by the default gets a new rule at the end.
-    Metrics->EditPortDescriptionRule(1, "-Generic*");
+    Metrics->EditPortDescriptionRule(Metrics->TakeRule(1), "-Generic*");
     EXPECT_EQ(Metrics->GetRules(), "+*,(-1),+9,-*Bluetooth*,+*USB*,-Generic*");
 }
 
@@ -209,11 +210,10 @@ TEST_F(RuleEdits, ReplaceAndDeleteSingleRulesNormalize) {
 TEST_F(RuleEdits, EditsOutsideTheListChangeNothing) {
     const std::string Before = Metrics->GetRules();
     for (int Index : {-1, 4}) {
-        Metrics->IncludePort(Index);
-        Metrics->ExcludePort(Index);
-        Metrics->ReIncludePort(Index);
-        Metrics->RemovePortRule(Index);
-        Metrics->RemovePortDescriptionRule(Index);
+        const TRuleRef None = Metrics->TakeRule(Index);
+        EXPECT_EQ(None.Index, -1);
+        EXPECT_FALSE(Metrics->ReIncludePort(None));
+        EXPECT_FALSE(Metrics->DeleteRule(None));
     }
     EXPECT_EQ(Metrics->GetRules(), Before);
 }
@@ -226,7 +226,7 @@ TEST_F(RuleEdits, UndoAndRedoToggleBetweenTheLastTwoRuleSets) {
 
     const std::string Original = Metrics->GetRules();
     History.RecordUndo();
-    Metrics->ExcludePort(2);
+    Metrics->AddPortRule("COM7", '-');
     const std::string Edited = Metrics->GetRules();
     EXPECT_TRUE(History.RulesModified);
     EXPECT_EQ(History.UndoRules, Original);
