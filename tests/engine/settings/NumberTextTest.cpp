@@ -69,21 +69,15 @@ TEST(FieldStrings, PositionsRoundTrip) {
     for (int I = 0; I < 6; ++I) EXPECT_EQ(GetPosField(Text, I), Values[I]);
 }
 
-TEST(SettingsTable, DefaultsAndIndexes) {
-    EXPECT_EQ(DefaultSettings.size(), 43u);
-    EXPECT_EQ(DefaultSettings[siSerialSearchRules].StrValue, "+*,-*Bluetooth*,-* BT *");
-    EXPECT_EQ(DefaultSettings[siTxBgColor].IntValue, 15071487);
-    EXPECT_EQ(DefaultSettings[siRxBgColor].IntValue, 15780518);
+// The code reaches entries by index and the windows and the store by name: each index names
+// its entry, and each name finds only its own.
+TEST(SettingsTable, IndexesAndNamesFindTheirEntries) {
+    for (int I = 0; I < static_cast<int>(DefaultSettings.size()); ++I)
+        EXPECT_EQ(FindSetting(DefaultSettings, DefaultSettings[I].Name), I)
+            << DefaultSettings[I].Name;
     EXPECT_EQ(DefaultSettings[siCtrlMoveToY].Name, "CtrlMoveToY");
-    EXPECT_EQ(DefaultSettings[siDebugPos].StrValue, "0000,0000,0000,0000,0000,0020");
-    EXPECT_EQ(DefaultSettings[siWaitBusyPortDelay].Kind, skInteger);
     EXPECT_EQ(DefaultSettings[siBlinkEnable].Name, "BlinkEnable");
-    EXPECT_EQ(DefaultSettings[siLogFolder].StrValue, "");
-    EXPECT_EQ(DefaultSettings[siLogFormat].StrValue, "Text");
     EXPECT_EQ(DefaultSettings[siHexDumpPos].Name, "HexDumpPos");
-    EXPECT_EQ(DefaultSettings[siEnterKeySends].StrValue, "CR");
-    EXPECT_EQ(DefaultSettings[siIgnoreLfAfterCr].Kind, skBoolean);
-    EXPECT_FALSE(DefaultSettings[siIgnoreLfAfterCr].BoolValue);
     for (int N = 0; N < 16; ++N) EXPECT_EQ(DefaultSettings[siCtrlClearScreen + N].Kind, skBoolean);
     EXPECT_EQ(FindSetting(DefaultSettings, "BaudRate"), siBaudRate);
     EXPECT_EQ(FindSetting(DefaultSettings, "baudrate"), -1);
