@@ -16,10 +16,6 @@ enum TPortQuery { pqPresent, pqIncluded, pqExcluded, pqRuled };
 constexpr uint8_t psExcluded = 1;
 constexpr uint8_t psPresent = 2;
 
-// Kinds of a device change.
-constexpr int dcArrived = 0;
-constexpr int dcRemoved = 1;
-
 extern const char* const UnknownPortDescription;  // "<port unknown>"
 
 struct TPortEntry {

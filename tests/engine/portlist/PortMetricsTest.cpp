@@ -8,6 +8,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// The kinds of a device change, as the watchers give them.
+constexpr int Arrived = 0;
+constexpr int Removed = 1;
+
 TEST(PortMetrics, StartsWithIncludeAllAndScansOnce) {
     auto Ports = FakePorts({"USB Serial Port (COM7)"});
     auto Metrics = MakeMetrics(Ports);
@@ -38,7 +42,7 @@ TEST(PortMetrics, ScanErrorPassesOnAndKeepsTheLastList) {
     }
     EXPECT_TRUE(Metrics->PresentNames().empty());
     EXPECT_EQ(Metrics->Count(), 1);
-    EXPECT_THROW(Metrics->DeviceChanged(dcArrived, "COM7"), std::runtime_error);
+    EXPECT_THROW(Metrics->DeviceChanged(Arrived, "COM7"), std::runtime_error);
 
     Ports->Error.clear();
     Ports->Names = {};
@@ -119,13 +123,13 @@ TEST(PortMetrics, DeviceChangedRescansThenTellsThePortId) {
         Told.push_back(std::to_string(Kind) + " " + PortID + " " + ListOf(*Sender).front());
     };
     Ports->Names = {"USB Serial Port (COM5)"};
-    Metrics->DeviceChanged(dcArrived, "com5");
+    Metrics->DeviceChanged(Arrived, "com5");
     Ports->Names = {};
-    Metrics->DeviceChanged(dcRemoved, "COM5");
+    Metrics->DeviceChanged(Removed, "COM5");
     EXPECT_EQ(Told, (Lines{"0 COM5 COM5 'USB Serial Port' present included by 1",
                            "1 COM5 COM5 '<port unknown>' absent included by 1"}));
     Metrics->OnPortChange = nullptr;
-    Metrics->DeviceChanged(dcArrived, "COM5");  // an event not set is skipped
+    Metrics->DeviceChanged(Arrived, "COM5");  // an event not set is skipped
     EXPECT_EQ(Ports->Scans, 4);
 }
 
