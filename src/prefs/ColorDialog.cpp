@@ -2,7 +2,7 @@
 
 #include <QColorDialog>
 
-#include "terminal/StatusLight.h"
+#include "ui/WinColor.h"
 
 bool TColorDialog::Execute() {
     std::optional<int32_t> Chosen;

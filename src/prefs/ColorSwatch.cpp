@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "terminal/StatusLight.h"
+#include "ui/WinColor.h"
 
 TColorSwatch::TColorSwatch(QWidget* Parent) : QWidget(Parent) {
     setFocusPolicy(Qt::NoFocus);
