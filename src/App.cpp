@@ -3,8 +3,8 @@
 #include <QApplication>
 
 #include "portlist/PortListForm.h"
-#include "portlist/PortMetrics.h"
-#include "portlist/PortNames.h"
+#include "ports/PortMetrics.h"
+#include "ports/PortNames.h"
 #ifndef _WIN32
 #include <filesystem>
 
@@ -13,16 +13,16 @@
 #include "platform/posix/SysfsPortScanner.h"
 #endif
 #include "CommandLine.h"
+#include "boxes/MessageBox.h"
 #include "platform/PortPaths.h"
-#include "serial/PortBusy.h"
+#include "portbusy/PortBusy.h"
+#include "prefs/Prefs.h"
 #include "settings/Global.h"
-#include "settings/Prefs.h"
-#include "settings/STRegistry.h"
 #include "settings/SettingsStore.h"
 #include "terminal/Debug.h"
 #include "ui/AppIcon.h"
-#include "ui/MessageBox.h"
 #include "ui/QtMessageBox.h"
+#include "ui/STRegistry.h"
 
 namespace {
 

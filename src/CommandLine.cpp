@@ -1,7 +1,7 @@
 #include "CommandLine.h"
 
+#include "serial/BaudRates.h"
 #include "settings/Global.h"
-#include "terminal/BaudRates.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <QPainter>
 #include <string>
 
+#include "receive/RxScreen.h"
 #include "settings/Global.h"
 #include "terminal/RxPane.h"
-#include "terminal/RxScreen.h"
 
 namespace {
 

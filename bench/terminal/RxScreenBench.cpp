@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "receive/RxScreen.h"
 #include "settings/Global.h"
-#include "terminal/RxScreen.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ReferenceMatcher.h"
-#include "portlist/Patterns.h"
+#include "ports/Patterns.h"
 
 namespace {
 

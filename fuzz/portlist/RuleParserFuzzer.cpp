@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/PortScanner.h"
-#include "portlist/Patterns.h"
-#include "portlist/PortMetrics.h"
-#include "portlist/PortRules.h"
+#include "ports/Patterns.h"
+#include "ports/PortMetrics.h"
+#include "ports/PortRules.h"
 #include "settings/Global.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "RxModel.h"
-#include "terminal/RxScreen.h"
-#include "terminal/RxSelection.h"
+#include "receive/RxScreen.h"
+#include "receive/RxSelection.h"
 
 namespace {
 

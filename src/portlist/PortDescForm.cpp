@@ -2,9 +2,9 @@
 
 #include <QEvent>
 
-#include "portlist/Patterns.h"
-#include "portlist/PortMetrics.h"
-#include "ui/MessageBox.h"
+#include "boxes/MessageBox.h"
+#include "ports/Patterns.h"
+#include "ports/PortMetrics.h"
 
 namespace {
 

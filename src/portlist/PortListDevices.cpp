@@ -1,10 +1,10 @@
 // How the Serial Port Search List window learns that ports came or went, shown or hidden.
 #include <QTimer>
 
-#include "portlist/DeviceBroadcast.h"
+#include "boxes/MessageBox.h"
 #include "portlist/PortListForm.h"
-#include "portlist/PortMetrics.h"
-#include "ui/MessageBox.h"
+#include "ports/DeviceBroadcast.h"
+#include "ports/PortMetrics.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -9,10 +9,10 @@
 #ifndef _WIN32
 #include "platform/posix/DeviceWatcher.h"
 #endif
-#include "portlist/PortMetrics.h"
+#include "boxes/MessageBox.h"
+#include "ports/PortMetrics.h"
 #include "settings/Global.h"
-#include "settings/STRegistry.h"
-#include "ui/MessageBox.h"
+#include "ui/STRegistry.h"
 
 TPortListForm* PortListForm = nullptr;
 

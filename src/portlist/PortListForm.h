@@ -13,8 +13,8 @@
 #include "portlist/PHintWindow.h"
 #include "portlist/PortDescForm.h"
 #include "portlist/PortGrid.h"
-#include "portlist/PortMetrics.h"
-#include "portlist/RuleHistory.h"
+#include "ports/PortMetrics.h"
+#include "ports/RuleHistory.h"
 
 namespace platform {
 class DeviceWatcher;

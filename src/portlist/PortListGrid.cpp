@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <exception>
 
+#include "boxes/MessageBox.h"
 #include "portlist/PortListForm.h"
-#include "portlist/PortMetrics.h"
-#include "ui/MessageBox.h"
+#include "ports/PortMetrics.h"
 
 namespace {
 

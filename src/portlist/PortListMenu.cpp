@@ -1,8 +1,8 @@
 // The context menu of the Serial Port Search List window and the rule edits it runs.
+#include "boxes/MessageBox.h"
 #include "portlist/PortListForm.h"
-#include "portlist/PortMetrics.h"
-#include "settings/STRegistry.h"
-#include "ui/MessageBox.h"
+#include "ports/PortMetrics.h"
+#include "ui/STRegistry.h"
 
 namespace {
 

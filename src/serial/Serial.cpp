@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "boxes/MessageBox.h"
 #include "platform/Clock.h"
 #include "settings/Global.h"
-#include "ui/MessageBox.h"
 
 TSerial SerialPort;
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "boxes/MessageBox.h"
 #include "settings/Global.h"
-#include "ui/MessageBox.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <QWheelEvent>
 #include <cstdlib>
 
+#include "serial/BaudRates.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
-#include "terminal/BaudRates.h"
 #include "ui/CompactStyle.h"
 #include "ui/FormLayout.h"
 #include "ui/WindowFont.h"

@@ -15,11 +15,11 @@
 #include <string>
 #include <string_view>
 
+#include "receive/RxHandOff.h"
+#include "receive/RxLog.h"
+#include "receive/RxScreen.h"
 #include "terminal/EventThread.h"
-#include "terminal/RxHandOff.h"
-#include "terminal/RxLog.h"
 #include "terminal/RxPane.h"
-#include "terminal/RxScreen.h"
 #include "terminal/SplitterBar.h"
 #include "terminal/StatusLight.h"
 

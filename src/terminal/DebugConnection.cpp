@@ -2,13 +2,13 @@
 #include <QApplication>
 #include <QScopedValueRollback>
 
+#include "boxes/MessageBox.h"
 #include "platform/Clock.h"
 #include "portlist/PortListForm.h"
-#include "portlist/PortMetrics.h"
+#include "ports/PortMetrics.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
-#include "ui/MessageBox.h"
 
 namespace {
 

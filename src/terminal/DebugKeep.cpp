@@ -7,14 +7,14 @@
 #include <QMenu>
 #include <QSaveFile>
 
+#include "boxes/MessageBox.h"
+#include "receive/RxSelection.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
-#include "settings/STRegistry.h"
 #include "terminal/Debug.h"
 #include "terminal/HexDumpForm.h"
-#include "terminal/RxSelection.h"
 #include "ui/FileDialog.h"
-#include "ui/MessageBox.h"
+#include "ui/STRegistry.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 #include <QClipboard>
 #include <QScreen>
 
+#include "boxes/MessageBox.h"
 #include "platform/Clock.h"
 #include "portlist/PortListForm.h"
-#include "portlist/PortMetrics.h"
+#include "ports/PortMetrics.h"
+#include "prefs/Prefs.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
-#include "settings/Prefs.h"
-#include "settings/STRegistry.h"
 #include "settings/SettingsStore.h"
 #include "terminal/Debug.h"
-#include "ui/MessageBox.h"
+#include "ui/STRegistry.h"
 
 void TDebugForm::FormCreate() {
     RxClipboard = QApplication::clipboard();

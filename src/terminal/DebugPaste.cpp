@@ -6,12 +6,12 @@
 #include <QTextCursor>
 #include <algorithm>
 
+#include "boxes/MessageBox.h"
 #include "platform/Clock.h"
+#include "receive/TxText.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
-#include "terminal/TxText.h"
-#include "ui/MessageBox.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The receive pane as the receive engine's view, and the receive side's memory.
+#include "boxes/MessageBox.h"
 #include "terminal/Debug.h"
-#include "ui/MessageBox.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QClipboard>
 #include <algorithm>
 
+#include "receive/RxSelection.h"
 #include "terminal/Debug.h"
-#include "terminal/RxSelection.h"
 
 void TDebugForm::ReceiverMouseDown(int X, int Y) {
     const int LastRow = RxScreen.LineCount() - 1;

@@ -4,13 +4,13 @@
 #include <QMouseEvent>
 #include <QTextCursor>
 
+#include "boxes/MessageBox.h"
 #include "platform/Clock.h"
+#include "prefs/Prefs.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
-#include "settings/Prefs.h"
 #include "terminal/Debug.h"
 #include "terminal/KeyMap.h"
-#include "ui/MessageBox.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "terminal/HexDump.h"
+#include "receive/HexDump.h"
+#include "receive/RxScreen.h"
 #include "terminal/RxPane.h"
-#include "terminal/RxScreen.h"
 
 THexDumpModel::THexDumpModel(const TRxScreen& Screen, QObject* Parent)
     : QAbstractListModel(Parent), Screen(Screen) {}

@@ -2,8 +2,8 @@
 
 #include <QKeyEvent>
 
-#include "terminal/Cp1252.h"
-#include "terminal/TxText.h"
+#include "receive/Cp1252.h"
+#include "receive/TxText.h"
 
 int VirtualKeyOf(const QKeyEvent& Event) {
     const int Key = Event.key();

@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "terminal/RxScreen.h"
-#include "terminal/RxSelection.h"
+#include "receive/RxScreen.h"
+#include "receive/RxSelection.h"
 
 namespace {
 

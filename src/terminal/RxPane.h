@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/Cp1252.h"
+#include "receive/Cp1252.h"
 
 class TRxScreen;
 class QPainter;

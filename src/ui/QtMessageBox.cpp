@@ -4,7 +4,7 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 
-#include "ui/MessageBox.h"
+#include "boxes/MessageBox.h"
 
 namespace ui {
 

@@ -12,11 +12,11 @@
 #include "TerminalProbe.h"
 #include "TerminalRun.h"
 #include "TtySpeed.h"
-#include "portlist/PortMetrics.h"
+#include "boxes/MessageBox.h"
+#include "ports/PortMetrics.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
-#include "ui/MessageBox.h"
 
 class PtyBoardTest : public QObject {
     Q_OBJECT

@@ -7,11 +7,11 @@
 #include "BoardFolder.h"
 #include "TerminalProbe.h"
 #include "TerminalRun.h"
+#include "boxes/MessageBox.h"
+#include "prefs/Prefs.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
-#include "settings/Prefs.h"
 #include "terminal/Debug.h"
-#include "ui/MessageBox.h"
 
 class TransmitTest : public QObject {
     Q_OBJECT

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "boxes/MessageBox.h"
 #include "terminal/Debug.h"
-#include "ui/MessageBox.h"
 
 // Row R of the terminal's line store without its trailing blanks.
 inline std::string TrimmedRow(int R) {

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "App.h"
+#include "boxes/MessageBox.h"
 #include "terminal/Debug.h"
-#include "ui/MessageBox.h"
 
 // Starts the modules; Setup then changes what the windows will find (settings, a fake port
 // list); the windows are created and Answer installs the test's message-box answerer before

@@ -12,12 +12,12 @@
 #include "LineDevice.h"
 #include "TerminalProbe.h"
 #include "TerminalRun.h"
-#include "portlist/PortMetrics.h"
-#include "serial/PortBusy.h"
+#include "boxes/MessageBox.h"
+#include "portbusy/PortBusy.h"
+#include "ports/PortMetrics.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
-#include "ui/MessageBox.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "App.h"
 #include "TerminalRun.h"
+#include "boxes/MessageBox.h"
 #include "portlist/PortListForm.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
-#include "ui/MessageBox.h"
 
 namespace {
 

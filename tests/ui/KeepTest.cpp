@@ -11,7 +11,7 @@
 
 #include "RxPaneFixture.h"
 #include "TerminalProbe.h"
-#include "terminal/HexDump.h"
+#include "receive/HexDump.h"
 #include "terminal/HexDumpForm.h"
 #include "ui/FileDialog.h"
 

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "../engine/serial/PtyPair.h"
+#include "boxes/MessageBox.h"
 #include "platform/posix/PosixSerialDevice.h"
-#include "serial/PortBusy.h"
+#include "portbusy/PortBusy.h"
 #include "serial/Serial.h"
-#include "ui/MessageBox.h"
 
 namespace {
 

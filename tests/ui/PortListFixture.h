@@ -13,11 +13,11 @@
 #include "App.h"
 #include "FakeScanner.h"
 #include "TerminalRun.h"
+#include "boxes/MessageBox.h"
 #include "portlist/PortListForm.h"
-#include "portlist/PortMetrics.h"
+#include "ports/PortMetrics.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
-#include "ui/MessageBox.h"
 
 // The fake scanner, failing on request.
 class TFailingScanner : public TFakeScanner {

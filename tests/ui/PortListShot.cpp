@@ -10,7 +10,7 @@
 #include "App.h"
 #include "FakeScanner.h"
 #include "portlist/PortListForm.h"
-#include "portlist/PortMetrics.h"
+#include "ports/PortMetrics.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
 

@@ -4,8 +4,8 @@
 
 #include "App.h"
 #include "TerminalRun.h"
+#include "prefs/Prefs.h"
 #include "settings/Global.h"
-#include "settings/Prefs.h"
 #include "terminal/Debug.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include "App.h"
 #include "PaintCounter.h"
 #include "TerminalRun.h"
+#include "boxes/MessageBox.h"
 #include "portlist/PortListForm.h"
+#include "prefs/Prefs.h"
 #include "settings/Global.h"
-#include "settings/Prefs.h"
 #include "terminal/Debug.h"
 #include "terminal/StatusLight.h"
-#include "ui/MessageBox.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "App.h"
 #include "TerminalRun.h"
+#include "boxes/MessageBox.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
-#include "ui/MessageBox.h"
 
 // The terminal window shown with no port, and ways to put text into its receive pane and
 // to size the pane in whole rows.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "portlist/DeviceBroadcast.h"
+#include "ports/DeviceBroadcast.h"
 
 namespace {
 

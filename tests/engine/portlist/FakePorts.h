@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/PortScanner.h"
-#include "portlist/PortMetrics.h"
+#include "ports/PortMetrics.h"
 
 // What the fake scanner reports; the test changes it between scans.
 struct TFakePorts {

@@ -5,7 +5,7 @@
 
 #include "FakePorts.h"
 #include "ReferenceMatcher.h"
-#include "portlist/Patterns.h"
+#include "ports/Patterns.h"
 
 namespace {
 

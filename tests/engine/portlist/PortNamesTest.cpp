@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FakePorts.h"
-#include "portlist/PortNames.h"
+#include "ports/PortNames.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "FakePorts.h"
-#include "portlist/RuleHistory.h"
+#include "ports/RuleHistory.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/PortScanner.h"
-#include "portlist/PortMetrics.h"
+#include "ports/PortMetrics.h"
 
 namespace {
 

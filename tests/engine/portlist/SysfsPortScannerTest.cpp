@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "FakeSysfs.h"
-#include "portlist/PortNames.h"
+#include "ports/PortNames.h"
 
 namespace {
 

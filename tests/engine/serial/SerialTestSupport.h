@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "boxes/MessageBox.h"
 #include "platform/SerialDevice.h"
 #include "serial/PortBusyView.h"
-#include "ui/MessageBox.h"
 
 class TFakeSerialDevice : public platform::SerialDevice {
 public:

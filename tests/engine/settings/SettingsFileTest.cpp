@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "TempFolder.h"
+#include "boxes/MessageBox.h"
 #include "platform/posix/RegFileStore.h"
 #include "settings/Global.h"
 #include "settings/SettingsStore.h"
-#include "ui/MessageBox.h"
 
 namespace {
 

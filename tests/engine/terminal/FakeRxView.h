@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "receive/RxScreen.h"
 #include "settings/Global.h"
-#include "terminal/RxScreen.h"
 
 struct TTriple {
     int Position, Min, Max;

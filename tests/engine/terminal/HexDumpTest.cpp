@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeRxView.h"
-#include "terminal/HexDump.h"
+#include "receive/HexDump.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "terminal/RxHandOff.h"
+#include "receive/RxHandOff.h"
 
 namespace {
 

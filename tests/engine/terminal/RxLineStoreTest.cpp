@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeRxView.h"
-#include "terminal/RxSelection.h"
+#include "receive/RxSelection.h"
 
 namespace {
 

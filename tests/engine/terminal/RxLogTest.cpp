@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "../settings/TempFolder.h"
-#include "terminal/RxLog.h"
+#include "receive/RxLog.h"
 
 namespace {
 

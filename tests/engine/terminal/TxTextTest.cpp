@@ -1,8 +1,8 @@
 // Typed and pasted text as the bytes that the port is sent.
 #include <gtest/gtest.h>
 
-#include "terminal/Cp1252.h"
-#include "terminal/TxText.h"
+#include "receive/Cp1252.h"
+#include "receive/TxText.h"
 
 namespace {
 
