@@ -166,7 +166,7 @@ bool LoggingThroughput(TPtyBoard& Board, const QString& LogPath, int Megabytes) 
     const uint64_t Lines = FeedTotal(Megabytes) / 80;
     bool AllWhole = true;
     std::vector<double> Rates[3];
-    for (int Round = 0; Round < 3; ++Round) {
+    for (int Round = 0; Round < 5; ++Round) {
         for (int LogFilter : {-1, 1, 0}) {
             if (LogFilter >= 0) {
                 QFile::remove(LogPath);
