@@ -44,7 +44,12 @@ void DeviceWatcher::UpdateWatches() {
         Watched.insert(Node);
         FolderOf[Watch] = Node;
     }
-    for (const std::string& Folder : Folders()) {
+    std::vector<std::string> AllFolders = Folders();
+    for (const std::string& Node : Nodes) {
+        const size_t Slash = Node.rfind('/');
+        if (Slash != std::string::npos && Slash > 0) AllFolders.push_back(Node.substr(0, Slash));
+    }
+    for (const std::string& Folder : AllFolders) {
         if (Folder == Rules.SparseFolder && !NodeMissing) {
             for (auto It = FolderOf.begin(); It != FolderOf.end(); ++It)
                 if (It->second == Folder) {
@@ -116,12 +121,7 @@ std::vector<DeviceChange> DeviceWatcher::Rescan() {
 }
 
 std::vector<std::string> PortFolders() {
-    std::vector<std::string> Result = {"/dev", "/dev/pts", ConfigFolder()};
-    for (const std::string& Node : ManualPortNodes()) {
-        size_t Slash = Node.rfind('/');
-        if (Slash != std::string::npos && Slash > 0) Result.push_back(Node.substr(0, Slash));
-    }
-    return Result;
+    return {"/dev", "/dev/pts", ConfigFolder()};
 }
 
 std::set<std::string> ManualPortNodes() {

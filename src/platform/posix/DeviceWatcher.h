@@ -28,7 +28,8 @@ public:
         // Writes of files in this folder matter too.
         std::string WrittenFolder;
         // In this folder only the nodes that Nodes lists (full paths) matter: /dev/pts, where
-        // every terminal window's pty comes and goes.
+        // every terminal window's pty comes and goes. The folders of the other Nodes are
+        // watched as the Folders are.
         std::string SparseFolder;
         TPaths Nodes;
     };
@@ -64,8 +65,8 @@ private:
     int Inotify = -1;
 };
 
-// The folders that the ports of this machine appear in: /dev, /dev/pts, the folder of the
-// port database, those of its manual entries and of the nodes their links point to.
+// The folders that the ports of this machine appear in: /dev, /dev/pts and the folder of the
+// port database; those of the manual entries come with the rules' nodes.
 std::vector<std::string> PortFolders();
 // The manual entries' paths and, for links, the nodes they point to.
 std::set<std::string> ManualPortNodes();
