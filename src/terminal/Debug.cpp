@@ -66,6 +66,11 @@ TDebugForm::TDebugForm(QWidget* Parent) : QWidget(Parent) {
 }
 
 TDebugForm::~TDebugForm() {
+    // A window let go of without its close step must not leave a thread reading into it.
+    try {
+        if (EventThread) TerminateThread();
+    } catch (const EPortRemoved&) {
+    }
     FormDestroy();
 }
 

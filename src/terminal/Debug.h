@@ -4,7 +4,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -12,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -145,7 +145,7 @@ public:
     void DeliverReceived();
     // The receive thread From ended on an error other than a removal: says so, naming the
     // port, and disables the port; nothing when From is no longer the port's thread.
-    void ReceiveFailed(const TEventThread* From, const std::string& Reason);
+    void ReceiveFailed(uint64_t FromThread, const std::string& Reason);
     // The open port's far end hung up: the port list may not have seen its device go.
     void PortHungUp();
     // Logs bytes into the receive stream and, unless paused, shows them; without memory
@@ -198,7 +198,12 @@ public:
     size_t PasteKeyByte = 0;  // bytes of that key already sent
 
     // Connection control.
-    QPointer<TEventThread> EventThread;
+    // Owned here and deleted only after wait(): a thread that deletes itself on finishing
+    // races with its own last steps as far as the thread sanitizer can tell.
+    std::unique_ptr<TEventThread> EventThread;
+    // Counts the receive threads started; a thread's failure names its own number, so one
+    // posted by a thread that has since been replaced is ignored.
+    uint64_t ReceiveThreadNumber = 0;
     void FillPortList();
     void DComPortDropDown();
     void DComPortChange();

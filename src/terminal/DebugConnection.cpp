@@ -115,7 +115,7 @@ void TDebugForm::OpenPort() {
         CTSStatus->SetSolid(ColorFromWin(clBlue));
         DSRStatus->SetSolid(ColorFromWin(clBlue));
         IndicatorTimer->stop();
-        EventThread = new TEventThread(this);
+        EventThread = std::make_unique<TEventThread>(this, ++ReceiveThreadNumber);
     } else if (DComPort->currentIndex() == 0) {
         SetStatusCaption("");
         EnablePortControls(false);
@@ -253,8 +253,8 @@ void TDebugForm::TerminateThread() {
         // The acquire that pairs with the thread's last store: what it did happened before.
         [[maybe_unused]] const bool Ended = EventThread->Ended();
     }
-    // It deletes itself; what it posted from now on is stale.
-    EventThread = nullptr;
+    // What it posted from now on is stale.
+    EventThread.reset();
     DeliverReceived();
     if (Removal) std::rethrow_exception(Removal);
 }
@@ -350,8 +350,9 @@ void TDebugForm::PortHungUp() {
     if (PortListForm) PortListForm->RescanDevicesSoon();
 }
 
-void TDebugForm::ReceiveFailed(const TEventThread* From, const std::string& Reason) {
-    if (Terminating || From != EventThread.data() || !SerialPort.IsOpen()) return;
+void TDebugForm::ReceiveFailed(uint64_t FromThread, const std::string& Reason) {
+    if (Terminating || !EventThread || FromThread != ReceiveThreadNumber || !SerialPort.IsOpen())
+        return;
     ShowErrorBox("Could not read port: " + SerialPort.PortName() + ".  " + Reason);
     DisablePort();
 }

@@ -15,8 +15,7 @@ constexpr uint32_t EventMask = EV_RXCHAR | EV_TXEMPTY | EV_CTS | EV_DSR;  // 29
 constexpr size_t ReadSize = 64 * 1024;
 }  // namespace
 
-TEventThread::TEventThread(TDebugForm* Form) : Form(Form) {
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
+TEventThread::TEventThread(TDebugForm* Form, uint64_t Number) : Form(Form), Number(Number) {
     start();
 }
 
@@ -62,9 +61,9 @@ void TEventThread::run() {
     }
     if (!Failure.empty() && !StopRequested()) {
         TDebugForm* Target = Form;
-        const TEventThread* Self = this;
+        const uint64_t From = Number;
         QMetaObject::invokeMethod(
-            Form, [Target, Self, Failure] { Target->ReceiveFailed(Self, Failure); },
+            Form, [Target, From, Failure] { Target->ReceiveFailed(From, Failure); },
             Qt::QueuedConnection);
     }
     Done.store(true, std::memory_order_release);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QThread>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -9,13 +10,13 @@ class TDebugForm;
 // The receive thread of an open port: it waits for the port, reads what arrives into the
 // window's hand-off ring and wakes the window to take it. It never waits for the window
 // (only for room when the ring is full); everything that touches the window is posted to the
-// window thread. It deletes itself when it ends; whether it still runs is its own state
+// window thread. Its owner deletes it after wait(); whether it still runs is its own state
 // (QThread::isRunning), never a flag that another thread could share.
 class TEventThread : public QThread {
     Q_OBJECT
 public:
-    // Starts at once.
-    explicit TEventThread(TDebugForm* Form);
+    // Starts at once; Number tells its failure report from those of threads before it.
+    TEventThread(TDebugForm* Form, uint64_t Number);
 
     // Whether the loop blocks in the port's event wait (the polling path sleeps 10 ms).
     static bool UsesEventWait();
@@ -37,5 +38,6 @@ private:
     bool StopRequested() const { return isInterruptionRequested(); }
 
     TDebugForm* Form;
+    const uint64_t Number;
     std::atomic<bool> Done{false};
 };
