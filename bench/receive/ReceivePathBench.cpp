@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QTimer>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -252,8 +251,10 @@ int main(int argc, char** argv) {
     const bool LogsWhole = LoggingThroughput(Board, Here.Dir.path() + "/bench.log", Megabytes);
 
     // Latency: one byte written until the window thread has put it in the line store (timed
-    // when the event that did it returns; a paint under way when the byte came counts).
-    std::vector<double> Latency, Commits;
+    // when the event that did it returns; a paint under way when the byte came counts). Nothing
+    // else runs meanwhile: a thread spinning to time an earlier stage holds a core for a whole
+    // turn, and the window thread, woken onto that core, waits it out.
+    std::vector<double> Latency;
     for (int I = 0; I < 400; ++I) {
         RunUntil([] { return false; }, 0.002 + (I % 7) * 0.001);
         const uint64_t Count = DebugForm->RxByteCount;
@@ -262,31 +263,13 @@ int main(int argc, char** argv) {
             if (Arrived == Clock::time_point{} && DebugForm->RxByteCount != Count)
                 Arrived = Clock::now();
         };
-        // Watches the ring from a thread of its own: the part of the latency that is the
-        // kernel's and the receive thread's, before the window thread has anything to do.
-        std::atomic<bool> Probing{true};
-        Clock::time_point Committed{};
-        std::thread Probe([&] {
-            while (Probing && DebugForm->RxHandOff.PendingCount() == 0) {
-            }
-            Committed = Clock::now();
-        });
         const auto T0 = Clock::now();
         Board.Send("a");
         RunUntil([&] { return Arrived != Clock::time_point{}; }, 2);
-        Probing = false;
-        Probe.join();
-        Commits.push_back(Seconds(Committed - T0) * 1000);
         Application.AfterEvent = nullptr;
         Latency.push_back(Seconds(Arrived - T0) * 1000);
     }
     std::sort(Latency.begin(), Latency.end());
-    std::sort(Commits.begin(), Commits.end());
-    std::printf(
-        "latency to the hand-off ring (pty, kernel, receive thread): median %.3f ms, "
-        "90th percentile %.3f ms, 99th percentile %.3f ms\n",
-        Commits[Commits.size() / 2], Commits[Commits.size() * 9 / 10],
-        Commits[Commits.size() * 99 / 100]);
     std::printf(
         "latency to the line store: median %.3f ms, 90th percentile %.3f ms, 99th percentile "
         "%.3f ms, worst %.3f ms; %ld of %zu over 1 ms\n",

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/Clock.h"
+#include "platform/ThreadTurns.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
@@ -13,6 +14,9 @@ namespace {
 constexpr uint32_t EventMask = EV_RXCHAR | EV_TXEMPTY | EV_CTS | EV_DSR;  // 29
 // Offered per read; the port reads what it holds, up to its own limit.
 constexpr size_t ReadSize = 64 * 1024;
+// The thread reads and sleeps again within microseconds; short turns let it in at once while
+// the window thread paints on the same core.
+constexpr uint32_t TurnMicroseconds = 100;
 }  // namespace
 
 TEventThread::TEventThread(TDebugForm* Form, uint64_t Number) : Form(Form), Number(Number) {
@@ -47,6 +51,7 @@ void TEventThread::WakeWindow() {
 }
 
 void TEventThread::run() {
+    platform::AskForShortTurns(TurnMicroseconds);
     std::string Failure;
     try {
         Execute();
