@@ -5,6 +5,8 @@
 //   bench/receive/window-bench.sh (starts an X server, runs this beside cat and tio)
 //   build/bench/receive_path_bench [megabytes] [idle seconds] [megabytes for the size]
 #include <dirent.h>
+#include <malloc.h>
+#include <time.h>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include "settings/Global.h"
 #include "terminal/Debug.h"
 #include "ui/FileDialog.h"
+#include "boxes/MessageBox.h"
 
 namespace {
 
@@ -43,6 +46,13 @@ long StatusField(const std::string& Path, const char* Name) {
         if (Line.rfind(Name, 0) == 0 && Line[std::strlen(Name)] == ':')
             return std::stol(Line.substr(Line.find(':') + 1));
     return 0;
+}
+
+// Starts the peak resident size anew from the size now, after the heap has given back what
+// the checks before freed.
+void ResetPeakSize() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // Context switches (voluntary: the thread went to sleep and was woken) of the process's
@@ -159,56 +169,104 @@ public:
     }
 };
 
-// Throughput with no log (-1), a text log (0) and a raw log (1), in interleaved rounds so that
-// a busy machine slows all three alike; each log file is checked against what was sent.
-bool LoggingThroughput(TPtyBoard& Board, const QString& LogPath, int Megabytes) {
+// The window thread's processor time so far: what the receive path costs it, apart from what
+// the pty and the kernel take.
+double WindowThreadSeconds() {
+    timespec T{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return T.tv_sec + T.tv_nsec / 1e9;
+}
+
+// Whether the log file at LogPath holds what the feed sent: its bytes (raw) or one stamped
+// line per line sent, between the start and stop lines (text).
+bool LogHoldsTheFeed(const QString& LogPath, TRxLogFormat Format, int Megabytes) {
     const uint64_t Lines = FeedTotal(Megabytes) / 80;
+    QFile File(LogPath);
+    File.open(QIODevice::ReadOnly);
+    const QByteArray Logged = File.readAll();
+    bool Same = true;
+    if (Format == TRxLogFormat::Raw) {
+        Same = static_cast<uint64_t>(Logged.size()) == FeedTotal(Megabytes);
+        for (uint64_t N = 0, At = 0; Same && N < Lines; ++N, At += 80)
+            Same = std::memcmp(Logged.constData() + At, FeedLine(N).data(), 80) == 0;
+    } else {
+        const QList<QByteArray> Rows = Logged.split('\n');
+        Same = static_cast<uint64_t>(Rows.size()) == Lines + 3;
+        for (qsizetype I = 1; Same && I + 2 < Rows.size(); ++I)
+            Same = Rows[I].size() == 24 + 78 &&
+                   Rows[I].endsWith(QByteArray::fromStdString(FeedLine(I - 1).substr(0, 78)));
+    }
+    return Same;
+}
+
+// Throughput with no log, a raw log and a text log, in rounds whose order rotates, so that a
+// busy machine and whatever the round before left behind weigh on all three alike. Each log
+// is compared with the no-log run of its own round; the medians of those ratios are the
+// figures. Each log file is checked against what was sent.
+bool LoggingThroughput(TPtyBoard& Board, const QString& LogPath, int Megabytes) {
+    // The text log to /dev/null is the control: the logging itself without the file system's
+    // work of taking the file.
+    enum { NoLog, RawLog, TextLog, TextToNull, Kinds };
+    static const char* const Names[Kinds] = {"no log", "raw log", "text log",
+                                             "text log to /dev/null"};
+    constexpr int Rounds = 9;
     bool AllWhole = true;
-    std::vector<double> Rates[3];
-    for (int Round = 0; Round < 5; ++Round) {
-        for (int LogFilter : {-1, 1, 0}) {
-            if (LogFilter >= 0) {
-                QFile::remove(LogPath);
+    std::vector<double> Rates[Kinds], Ratios[Kinds], CpuPerMB[Kinds];
+    double PeakMegabytes[Kinds] = {};
+    for (int Round = 0; Round < Rounds; ++Round) {
+        double Rate[Kinds] = {};
+        for (int Step = 0; Step < Kinds; ++Step) {
+            const int Kind = (Round + Step) % Kinds;
+            if (Kind != NoLog) {
+                const std::string Path = Kind == TextToNull ? "/dev/null" : LogPath.toStdString();
+                if (Kind != TextToNull) QFile::remove(LogPath);
+                // The save dialog's file types: 0 text, 1 raw.
+                const int Filter = Kind == RawLog ? 1 : 0;
                 ui::SetSaveFileHandler([&](const ui::TSaveFileRequest&) {
-                    return std::optional<ui::TSaveFileChoice>({LogPath.toStdString(), LogFilter});
+                    return std::optional<ui::TSaveFileChoice>({Path, Filter});
                 });
+                // /dev/null exists: logging asks whether to append to it.
+                auto Before = ui::SetMessageBoxHandler(
+                    [](ui::TBoxKind, const std::string&, const std::string&) {
+                        return ui::TBoxAnswer::Yes;
+                    });
                 DebugForm->StartLogging();
+                ui::SetMessageBoxHandler(std::move(Before));
             }
+            ResetPeakSize();
+            const double Cpu0 = WindowThreadSeconds();
             const double Elapsed = Feed(Board, Megabytes);
-            Rates[LogFilter + 1].push_back(FeedTotal(Megabytes) / 1e6 / Elapsed);
-            if (LogFilter < 0) continue;
+            const double MB = FeedTotal(Megabytes) / 1e6;
+            CpuPerMB[Kind].push_back((WindowThreadSeconds() - Cpu0) * 1000 / MB);
+            Rate[Kind] = MB / Elapsed;
+            Rates[Kind].push_back(Rate[Kind]);
+            PeakMegabytes[Kind] =
+                std::max(PeakMegabytes[Kind], StatusField("/proc/self/status", "VmHWM") / 1024.0);
+            if (Kind == NoLog) continue;
             DebugForm->StopLogging();
-            QFile File(LogPath);
-            File.open(QIODevice::ReadOnly);
-            const QByteArray Logged = File.readAll();
-            bool Same = true;
-            if (LogFilter == 1) {
-                Same = static_cast<uint64_t>(Logged.size()) == FeedTotal(Megabytes);
-                for (uint64_t N = 0, At = 0; Same && N < Lines; ++N, At += 80)
-                    Same = std::memcmp(Logged.constData() + At, FeedLine(N).data(), 80) == 0;
-            } else {
-                // One stamped line per line sent, between the start and stop lines.
-                const QList<QByteArray> Rows = Logged.split('\n');
-                Same = static_cast<uint64_t>(Rows.size()) == Lines + 3;
-                for (qsizetype I = 1; Same && I + 2 < Rows.size(); ++I)
-                    Same = Rows[I].size() == 24 + 78 &&
-                           Rows[I].endsWith(QByteArray::fromStdString(FeedLine(I - 1).substr(0, 78)));
-            }
-            std::printf("  %s log file: %s\n", LogFilter == 1 ? "raw " : "text",
-                        Same ? (LogFilter == 1 ? "byte-identical" : "one stamped line per line")
-                             : "DIFFERS");
+            if (Kind == TextToNull) continue;
+            const bool Same = LogHoldsTheFeed(
+                LogPath, Kind == RawLog ? TRxLogFormat::Raw : TRxLogFormat::Text, Megabytes);
+            if (!Same) std::printf("  round %d: the %s file DIFFERS from what was sent\n", Round, Names[Kind]);
             AllWhole = AllWhole && Same;
         }
+        for (int Kind = RawLog; Kind < Kinds; ++Kind) Ratios[Kind].push_back(Rate[Kind] / Rate[NoLog]);
     }
     const auto Median = [](std::vector<double> V) {
         std::sort(V.begin(), V.end());
         return V[V.size() / 2];
     };
-    std::printf(
-        "median throughput: no log %.1f MB/s, raw log %.1f MB/s (%+.1f%%), text log %.1f MB/s "
-        "(%+.1f%%)\n",
-        Median(Rates[0]), Median(Rates[2]), (Median(Rates[2]) / Median(Rates[0]) - 1) * 100,
-        Median(Rates[1]), (Median(Rates[1]) / Median(Rates[0]) - 1) * 100);
+    std::printf("logging, %d rounds of %d MB each%s:\n", Rounds, Megabytes,
+                AllWhole ? ", every raw log byte-identical, every text log one stamped line per line"
+                         : "");
+    for (int Kind = NoLog; Kind < Kinds; ++Kind) {
+        std::printf("  %-21s median %.1f MB/s", Names[Kind], Median(Rates[Kind]));
+        if (Kind != NoLog)
+            std::printf(" (%+.1f%% against no log in the same round, median)",
+                        (Median(Ratios[Kind]) - 1) * 100);
+        std::printf("; window thread %.2f ms of processor a MB; peak resident %.1f MB\n",
+                    Median(CpuPerMB[Kind]), PeakMegabytes[Kind]);
+    }
     return AllWhole;
 }
 
@@ -248,7 +306,10 @@ int main(int argc, char** argv) {
                 Total / 1e6 / Elapsed, Paints.Paints - PaintsBefore,
                 Whole ? "no byte lost (count, stream and last line match)" : "BYTES LOST");
 
-    const bool LogsWhole = LoggingThroughput(Board, Here.Dir.path() + "/bench.log", Megabytes);
+    // BENCH_LOG_DIR puts the log files elsewhere (another file system) than the board's folder.
+    const char* LogDir = std::getenv("BENCH_LOG_DIR");
+    const QString LogFolder = LogDir && *LogDir ? QString::fromLocal8Bit(LogDir) : Here.Dir.path();
+    const bool LogsWhole = LoggingThroughput(Board, LogFolder + "/corvane-bench.log", Megabytes);
 
     // Latency: one byte written until the window thread has put it in the line store (timed
     // when the event that did it returns; a paint under way when the byte came counts). Nothing
@@ -298,6 +359,7 @@ int main(int argc, char** argv) {
     for (const auto& [What, N] : Tally.Counts) std::printf("  event %s: %d\n", What.c_str(), N);
 
     // Resident size after much more traffic.
+    ResetPeakSize();
     const double BigElapsed = Feed(Board, BigMegabytes);
     const bool BigWhole = TailIsWhole(BigMegabytes);
     std::printf("after %d MB more (%.1f MB/s, %s): resident %.1f MB, peak %.1f MB\n", BigMegabytes,
