@@ -97,15 +97,26 @@ void TRxLog::Append(const uint8_t* Data, int Count) {
     const bool Text = Format_ == TRxLogFormat::Text;
     const TTime Time = Text ? Now() : TTime();
     bool WakeNow = false;
+    bool Behind = false;
     {
         std::lock_guard<std::mutex> Guard(Lock);
         if (Failed) return;
         const size_t Before = Pending.size();
-        Pending.append(reinterpret_cast<const char*>(Data), static_cast<size_t>(Count));
-        if (Text) Marks.push_back({Pending.size(), Time, {}});
-        WakeNow = Before < WakeBytes && Pending.size() >= WakeBytes;
+        // A file that stalls (a network share that hangs) must not take all memory: what
+        // waits is still written, nothing more is taken.
+        Behind = Before + static_cast<size_t>(Count) > MaxPendingBytes;
+        if (Behind) {
+            Failed = true;
+            Failure = "the file takes the bytes more slowly than they arrive (" +
+                      std::to_string(MaxPendingBytes >> 20) + " MB were waiting)";
+        } else {
+            Pending.append(reinterpret_cast<const char*>(Data), static_cast<size_t>(Count));
+            if (Text) Marks.push_back({Pending.size(), Time, {}});
+            WakeNow = Before < WakeBytes && Pending.size() >= WakeBytes;
+        }
     }
-    if (WakeNow) Wake.notify_one();
+    if (WakeNow || Behind) Wake.notify_one();
+    if (Behind && OnFailed) OnFailed();
 }
 
 void TRxLog::Event(std::string_view What) {
@@ -217,12 +228,15 @@ bool TRxLog::WriteOut(const std::string& Bytes) {
 }
 
 void TRxLog::Fail(int Error) {
+    bool First = false;
     {
         std::lock_guard<std::mutex> Guard(Lock);
+        // The first reason stands: a file that fell behind may fail its last writes too.
+        First = !Failed;
+        if (First) Failure = Reason(Error);
         Failed = true;
-        Failure = Reason(Error);
         Pending.clear();
         Marks.clear();
     }
-    if (OnFailed) OnFailed();
+    if (First && OnFailed) OnFailed();
 }

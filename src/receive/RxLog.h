@@ -22,6 +22,8 @@ class TRxLog {
 public:
     using TClock = std::function<std::chrono::system_clock::time_point()>;
     static constexpr int FlushMs = 200;
+    // Bytes that may wait for the file before logging stops as if a write had failed.
+    static constexpr size_t MaxPendingBytes = size_t{64} << 20;
 
     TRxLog() = default;
     ~TRxLog();
@@ -40,8 +42,9 @@ public:
     // A line that says what happened, in text logs; raw logs keep only the bytes.
     void Event(std::string_view What);
 
-    // Runs on the writer's thread, once, when a write fails; writing has then stopped
-    // and Stop gives the reason.
+    // Runs once when writing fails (on the writer's thread) or the file falls too far behind
+    // (on the caller's); writing has then stopped, or ends with what was waiting, and Stop
+    // gives the reason.
     std::function<void()> OnFailed;
     // Where the timestamps come from; the system clock unless a test sets another.
     void SetClock(TClock Clock) { Clock_ = std::move(Clock); }

@@ -1,7 +1,9 @@
 // The log writer: raw bytes kept exactly, text lines stamped once each, event lines, flushing
 // on its own thread, and write errors that stop it with a reason.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "../settings/TempFolder.h"
 #include "receive/RxLog.h"
@@ -167,6 +170,46 @@ TEST_F(LogTest, AFileWhoseFolderWasRemovedStopsWritingWithTheReason) {
     AppendUntilFailed(Log, Failed);
     EXPECT_TRUE(Failed);
     EXPECT_EQ(Log.Stop(), "No such file or directory");
+}
+
+TEST_F(LogTest, AFileThatStallsStopsLoggingOnceTheLimitWaitsAndKeepsWhatCameBefore) {
+    // A pipe whose reader does not read yet: the writer blocks as on a share that hangs.
+    const std::string Pipe = Folder / "stalled";
+    ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+    const int Reader = open(Pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(Reader, 0);
+    std::atomic<int> FailedCalls{0};
+    Log.OnFailed = [&] { ++FailedCalls; };
+    ASSERT_EQ(Log.Start(Pipe, TRxLogFormat::Raw, false), "");
+    const std::string Chunk(1 << 20, 'x');
+    size_t Taken = 0;
+    for (int I = 0; I < 100 && FailedCalls == 0; ++I) {
+        Put(Chunk);
+        if (FailedCalls == 0) Taken += Chunk.size();
+    }
+    EXPECT_EQ(FailedCalls, 1);
+    // The limit, and beyond it only what the blocked writer had already taken.
+    EXPECT_GE(Taken, TRxLog::MaxPendingBytes);
+    EXPECT_LT(Taken, TRxLog::MaxPendingBytes + (8 << 20));
+    Put(Chunk);  // refused, and told no second time
+    EXPECT_EQ(FailedCalls, 1);
+    // The share comes back: everything taken before the limit reaches the file, then it stops.
+    size_t Read = 0;
+    std::thread Drain([&] {
+        std::vector<char> Buffer(1 << 16);
+        for (;;) {
+            const ssize_t N = read(Reader, Buffer.data(), Buffer.size());
+            if (N > 0) Read += static_cast<size_t>(N);
+            else if (N == 0) return;
+            else std::this_thread::sleep_for(milliseconds(1));
+        }
+    });
+    EXPECT_EQ(Log.Stop(),
+              "the file takes the bytes more slowly than they arrive (64 MB were waiting)");
+    Drain.join();
+    close(Reader);
+    EXPECT_EQ(Read, Taken);
+    EXPECT_EQ(FailedCalls, 1);
 }
 
 }  // namespace
