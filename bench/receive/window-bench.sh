@@ -17,9 +17,15 @@ loops=()
 cleanup() {
   for pid in "${loops[@]}"; do kill "$pid" 2>/dev/null || true; done
   kill "$xvfb" 2>/dev/null || true
+  # Gone before the next run asks for the same display.
+  wait "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+if ! kill -0 "$xvfb" 2>/dev/null; then
+  echo "the X server for $display did not start (is the display taken? DISPLAY_NUMBER=n picks another)" >&2
+  exit 1
+fi
 
 (while :; do echo x >/dev/null; sleep 0.05; done) &
 loops+=("$!")
