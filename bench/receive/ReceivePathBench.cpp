@@ -161,10 +161,11 @@ public:
 class TBenchApplication : public QApplication {
 public:
     using QApplication::QApplication;
-    std::function<void()> AfterEvent;
+    std::function<void(QObject*, QEvent::Type)> AfterEvent;
     bool notify(QObject* Receiver, QEvent* Event) override {
+        const QEvent::Type Type = Event->type();
         const bool Result = QApplication::notify(Receiver, Event);
-        if (AfterEvent) AfterEvent();
+        if (AfterEvent) AfterEvent(Receiver, Type);
         return Result;
     }
 };
@@ -320,7 +321,7 @@ int main(int argc, char** argv) {
         RunUntil([] { return false; }, 0.002 + (I % 7) * 0.001);
         const uint64_t Count = DebugForm->RxByteCount;
         Clock::time_point Arrived{};
-        Application.AfterEvent = [&] {
+        Application.AfterEvent = [&](QObject*, QEvent::Type) {
             if (Arrived == Clock::time_point{} && DebugForm->RxByteCount != Count)
                 Arrived = Clock::now();
         };
@@ -339,6 +340,32 @@ int main(int argc, char** argv) {
         static_cast<long>(
             std::count_if(Latency.begin(), Latency.end(), [](double Ms) { return Ms > 1; })),
         Latency.size());
+
+    // To the screen: until the pane has painted the byte and its window has handed the frame
+    // to the X server (the update request that held the paint has returned).
+    std::vector<double> ToScreen;
+    for (int I = 0; I < 100; ++I) {
+        RunUntil([] { return false; }, 0.002 + (I % 7) * 0.001);
+        const uint64_t Count = DebugForm->RxByteCount;
+        bool Stored = false, Painted = false;
+        Clock::time_point Shown{};
+        Application.AfterEvent = [&](QObject* Receiver, QEvent::Type Type) {
+            Stored = Stored || DebugForm->RxByteCount != Count;
+            if (Stored && Type == QEvent::Paint && Receiver == DebugForm->Receiver) Painted = true;
+            if (Painted && Shown == Clock::time_point{} && Type == QEvent::UpdateRequest)
+                Shown = Clock::now();
+        };
+        const auto T0 = Clock::now();
+        Board.Send("b");
+        RunUntil([&] { return Shown != Clock::time_point{}; }, 2);
+        Application.AfterEvent = nullptr;
+        ToScreen.push_back(Seconds(Shown - T0) * 1000);
+    }
+    std::sort(ToScreen.begin(), ToScreen.end());
+    std::printf(
+        "latency to the screen: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms (a frame "
+        "is 16.7 ms)\n",
+        ToScreen[ToScreen.size() / 2], ToScreen[ToScreen.size() * 99 / 100], ToScreen.back());
 
     // Idle with the port open and the window shown.
     RunUntil([] { return false; }, 1);
