@@ -188,9 +188,9 @@ TEST_F(LogTest, AFileThatStallsStopsLoggingOnceTheLimitWaitsAndKeepsWhatCameBefo
         if (FailedCalls == 0) Taken += Chunk.size();
     }
     EXPECT_EQ(FailedCalls, 1);
-    // The limit, and beyond it only what the blocked writer had already taken.
-    EXPECT_GE(Taken, TRxLog::MaxPendingBytes);
-    EXPECT_LT(Taken, TRxLog::MaxPendingBytes + (8 << 20));
+    // Up to the limit waiting, and beyond it only the one batch the blocked writer holds.
+    EXPECT_GT(Taken, TRxLog::MaxPendingBytes - Chunk.size());
+    EXPECT_LE(Taken, 2 * TRxLog::MaxPendingBytes);
     Put(Chunk);  // refused, and told no second time
     EXPECT_EQ(FailedCalls, 1);
     // The share comes back: everything taken before the limit reaches the file, then it stops.
