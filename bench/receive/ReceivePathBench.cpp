@@ -170,6 +170,31 @@ public:
     }
 };
 
+// Writes Byte Samples times, 2 to 8 ms apart, and gives the milliseconds from each write until
+// the check made for it (from the byte count before the write) first holds after an event the
+// window thread delivered; sorted.
+using TArrivalCheck = std::function<bool(QObject* Receiver, QEvent::Type Type)>;
+std::vector<double> OneByteLatencies(TBenchApplication& Application, TPtyBoard& Board,
+                                     int Samples, const char* Byte,
+                                     const std::function<TArrivalCheck(uint64_t)>& CheckFrom) {
+    std::vector<double> Ms;
+    for (int I = 0; I < Samples; ++I) {
+        RunUntil([] { return false; }, 0.002 + (I % 7) * 0.001);
+        TArrivalCheck Reached = CheckFrom(DebugForm->RxByteCount);
+        Clock::time_point At{};
+        Application.AfterEvent = [&](QObject* Receiver, QEvent::Type Type) {
+            if (At == Clock::time_point{} && Reached(Receiver, Type)) At = Clock::now();
+        };
+        const auto T0 = Clock::now();
+        Board.Send(Byte);
+        RunUntil([&] { return At != Clock::time_point{}; }, 2);
+        Application.AfterEvent = nullptr;
+        Ms.push_back(Seconds(At - T0) * 1000);
+    }
+    std::sort(Ms.begin(), Ms.end());
+    return Ms;
+}
+
 // The window thread's processor time so far: what the receive path costs it, apart from what
 // the pty and the kernel take.
 double WindowThreadSeconds() {
@@ -316,22 +341,10 @@ int main(int argc, char** argv) {
     // when the event that did it returns; a paint under way when the byte came counts). Nothing
     // else runs meanwhile: a thread spinning to time an earlier stage holds a core for a whole
     // turn, and the window thread, woken onto that core, waits it out.
-    std::vector<double> Latency;
-    for (int I = 0; I < 400; ++I) {
-        RunUntil([] { return false; }, 0.002 + (I % 7) * 0.001);
-        const uint64_t Count = DebugForm->RxByteCount;
-        Clock::time_point Arrived{};
-        Application.AfterEvent = [&](QObject*, QEvent::Type) {
-            if (Arrived == Clock::time_point{} && DebugForm->RxByteCount != Count)
-                Arrived = Clock::now();
-        };
-        const auto T0 = Clock::now();
-        Board.Send("a");
-        RunUntil([&] { return Arrived != Clock::time_point{}; }, 2);
-        Application.AfterEvent = nullptr;
-        Latency.push_back(Seconds(Arrived - T0) * 1000);
-    }
-    std::sort(Latency.begin(), Latency.end());
+    const std::vector<double> Latency =
+        OneByteLatencies(Application, Board, 400, "a", [](uint64_t Count) {
+            return [Count](QObject*, QEvent::Type) { return DebugForm->RxByteCount != Count; };
+        });
     std::printf(
         "latency to the line store: median %.3f ms, 90th percentile %.3f ms, 99th percentile "
         "%.3f ms, worst %.3f ms; %ld of %zu over 1 ms\n",
@@ -343,25 +356,16 @@ int main(int argc, char** argv) {
 
     // To the screen: until the pane has painted the byte and its window has handed the frame
     // to the X server (the update request that held the paint has returned).
-    std::vector<double> ToScreen;
-    for (int I = 0; I < 100; ++I) {
-        RunUntil([] { return false; }, 0.002 + (I % 7) * 0.001);
-        const uint64_t Count = DebugForm->RxByteCount;
-        bool Stored = false, Painted = false;
-        Clock::time_point Shown{};
-        Application.AfterEvent = [&](QObject* Receiver, QEvent::Type Type) {
-            Stored = Stored || DebugForm->RxByteCount != Count;
-            if (Stored && Type == QEvent::Paint && Receiver == DebugForm->Receiver) Painted = true;
-            if (Painted && Shown == Clock::time_point{} && Type == QEvent::UpdateRequest)
-                Shown = Clock::now();
-        };
-        const auto T0 = Clock::now();
-        Board.Send("b");
-        RunUntil([&] { return Shown != Clock::time_point{}; }, 2);
-        Application.AfterEvent = nullptr;
-        ToScreen.push_back(Seconds(Shown - T0) * 1000);
-    }
-    std::sort(ToScreen.begin(), ToScreen.end());
+    const std::vector<double> ToScreen =
+        OneByteLatencies(Application, Board, 100, "b", [](uint64_t Count) {
+            return [Count, Stored = false, Painted = false](QObject* Receiver,
+                                                            QEvent::Type Type) mutable {
+                Stored = Stored || DebugForm->RxByteCount != Count;
+                Painted = Painted || (Stored && Type == QEvent::Paint &&
+                                      Receiver == DebugForm->Receiver);
+                return Painted && Type == QEvent::UpdateRequest;
+            };
+        });
     std::printf(
         "latency to the screen: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms (a frame "
         "is 16.7 ms)\n",
