@@ -306,11 +306,10 @@ void TDebugForm::CloseSerialPort() {
 
 void TDebugForm::RxLightOn() {
     RxLightLit = true;
-    // Painted at once, but only when it changes: batches arrive faster than frames.
-    if (!RXStatus->IsSolid() || RXStatus->Colour() != ColorFromWin(clSkyBlue)) {
+    // Only when it changes, and painted with the pane's next frame: a paint of its own here
+    // would hold up the next batch by a round trip to the display.
+    if (!RXStatus->IsSolid() || RXStatus->Colour() != ColorFromWin(clSkyBlue))
         RXStatus->SetSolid(ColorFromWin(clSkyBlue));
-        RXStatus->repaint();
-    }
     if (!IndicatorTimer->isActive()) IndicatorTimer->start();
 }
 
@@ -342,7 +341,7 @@ void TDebugForm::DeliverReceived() {
         RxHandOff.Take(Count);
         Left -= Count;
     }
-    // After the bytes: the light's immediate repaint must not delay them.
+    // After the bytes, so that lighting it never delays them.
     if (!RxLightLit) RxLightOn();
 }
 
