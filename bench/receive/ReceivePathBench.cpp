@@ -26,11 +26,11 @@
 #include "BoardFolder.h"
 #include "FeedLines.h"
 #include "PaintCounter.h"
+#include "boxes/MessageBox.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
 #include "ui/FileDialog.h"
-#include "boxes/MessageBox.h"
 
 namespace {
 
@@ -174,8 +174,8 @@ public:
 // the check made for it (from the byte count before the write) first holds after an event the
 // window thread delivered; sorted.
 using TArrivalCheck = std::function<bool(QObject* Receiver, QEvent::Type Type)>;
-std::vector<double> OneByteLatencies(TBenchApplication& Application, TPtyBoard& Board,
-                                     int Samples, const char* Byte,
+std::vector<double> OneByteLatencies(TBenchApplication& Application, TPtyBoard& Board, int Samples,
+                                     const char* Byte,
                                      const std::function<TArrivalCheck(uint64_t)>& CheckFrom) {
     std::vector<double> Ms;
     for (int I = 0; I < Samples; ++I) {
@@ -273,18 +273,21 @@ bool LoggingThroughput(TPtyBoard& Board, const QString& LogPath, int Megabytes) 
             if (Kind == TextToNull) continue;
             const bool Same = LogHoldsTheFeed(
                 LogPath, Kind == RawLog ? TRxLogFormat::Raw : TRxLogFormat::Text, Megabytes);
-            if (!Same) std::printf("  round %d: the %s file DIFFERS from what was sent\n", Round, Names[Kind]);
+            if (!Same)
+                std::printf("  round %d: the %s file DIFFERS from what was sent\n", Round,
+                            Names[Kind]);
             AllWhole = AllWhole && Same;
         }
-        for (int Kind = RawLog; Kind < Kinds; ++Kind) Ratios[Kind].push_back(Rate[Kind] / Rate[NoLog]);
+        for (int Kind = RawLog; Kind < Kinds; ++Kind)
+            Ratios[Kind].push_back(Rate[Kind] / Rate[NoLog]);
     }
     const auto Median = [](std::vector<double> V) {
         std::sort(V.begin(), V.end());
         return V[V.size() / 2];
     };
-    std::printf("logging, %d rounds of %d MB each%s:\n", Rounds, Megabytes,
-                AllWhole ? ", every raw log byte-identical, every text log one stamped line per line"
-                         : "");
+    std::printf(
+        "logging, %d rounds of %d MB each%s:\n", Rounds, Megabytes,
+        AllWhole ? ", every raw log byte-identical, every text log one stamped line per line" : "");
     for (int Kind = NoLog; Kind < Kinds; ++Kind) {
         std::printf("  %-21s median %.1f MB/s", Names[Kind], Median(Rates[Kind]));
         if (Kind != NoLog)
@@ -361,8 +364,8 @@ int main(int argc, char** argv) {
             return [Count, Stored = false, Painted = false](QObject* Receiver,
                                                             QEvent::Type Type) mutable {
                 Stored = Stored || DebugForm->RxByteCount != Count;
-                Painted = Painted || (Stored && Type == QEvent::Paint &&
-                                      Receiver == DebugForm->Receiver);
+                Painted =
+                    Painted || (Stored && Type == QEvent::Paint && Receiver == DebugForm->Receiver);
                 return Painted && Type == QEvent::UpdateRequest;
             };
         });

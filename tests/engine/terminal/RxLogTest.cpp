@@ -1,7 +1,7 @@
 // The log writer: raw bytes kept exactly, text lines stamped once each, event lines, flushing
 // on its own thread, and write errors that stop it with a reason.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,9 +199,12 @@ TEST_F(LogTest, AFileThatStallsStopsLoggingOnceTheLimitWaitsAndKeepsWhatCameBefo
         std::vector<char> Buffer(1 << 16);
         for (;;) {
             const ssize_t N = read(Reader, Buffer.data(), Buffer.size());
-            if (N > 0) Read += static_cast<size_t>(N);
-            else if (N == 0) return;
-            else std::this_thread::sleep_for(milliseconds(1));
+            if (N > 0)
+                Read += static_cast<size_t>(N);
+            else if (N == 0)
+                return;
+            else
+                std::this_thread::sleep_for(milliseconds(1));
         }
     });
     EXPECT_EQ(Log.Stop(),
