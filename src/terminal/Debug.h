@@ -289,6 +289,8 @@ private:
     void CreateControls();
     void CloseSerialPort();
     void ClearRxBuffers(bool Repaint);
+    // Takes the bytes pending in the hand-off into the log alone, not into the panes.
+    void KeepPendingInLogOnly();
     void FreeReceiveMemory();
     // The panels' alignment: margins top, left and right, the button panel at the bottom,
     // the transmit/receive panel filling the rest; in it the transmit pane at the top, the

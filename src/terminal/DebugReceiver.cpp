@@ -1,4 +1,6 @@
 // The receive pane as the receive engine's view, and the receive side's memory.
+#include <algorithm>
+
 #include "boxes/MessageBox.h"
 #include "terminal/Debug.h"
 
@@ -41,9 +43,22 @@ void TDebugForm::Bell() {
 }
 
 void TDebugForm::ClearRxBuffers(bool Repaint) {
-    // Bytes read but not yet taken by the window are dropped with the rest.
-    RxHandOff.Discard();
+    // Bytes read before the clear are cleared from the panes with the rest, but the log
+    // keeps them; whatever the port gives from now on is shown.
+    KeepPendingInLogOnly();
     RxScreen.ClearRxBuffers(Repaint && ShowComplete);
+}
+
+void TDebugForm::KeepPendingInLogOnly() {
+    // Only what is pending now: a byte committed meanwhile waits for the posted delivery.
+    for (size_t Left = RxHandOff.PendingCount(); Left > 0;) {
+        const std::span<const uint8_t> Bytes = RxHandOff.Pending();
+        const size_t Count = std::min(Left, Bytes.size());
+        RxLog.Append(Bytes.data(), static_cast<int>(Count));
+        RxByteCount += Count;
+        RxHandOff.Take(Count);
+        Left -= Count;
+    }
 }
 
 void TDebugForm::FreeReceiveMemory() {

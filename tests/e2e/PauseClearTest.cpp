@@ -1,0 +1,137 @@
+// Clear and Pause/Resume while a board at the far end of a pseudo-terminal keeps sending:
+// the log keeps every byte, and the replay catches up with a fast port.
+#include <QFile>
+#include <QtTest>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "App.h"
+#include "BoardFolder.h"
+#include "TerminalProbe.h"
+#include "TerminalRun.h"
+#include "serial/Serial.h"
+#include "settings/Global.h"
+#include "terminal/Debug.h"
+#include "ui/FileDialog.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+}  // namespace
+
+class PauseClearTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TBoardFolder> Here;
+    TPtyBoard* Board = nullptr;
+    TBoxLog Log;
+
+    void Start(const std::string& BaudRate = "") {
+        StartTerminal(
+            [&] {
+                Settings[siDebugComPort].SetStrValue("COM20");
+                if (!BaudRate.empty()) Settings[siBaudRate].SetStrValue(BaudRate);
+            },
+            [this] { Log.Install(); });
+        QTRY_VERIFY(DebugForm->ThreadRunning());
+    }
+    QString LogFile() const { return Here->Dir.path() + "/board.bin"; }
+    void StartRawLog() {
+        ui::SetSaveFileHandler([this](const ui::TSaveFileRequest&) {
+            return std::optional<ui::TSaveFileChoice>({LogFile().toStdString(), 1});
+        });
+        DebugForm->LogAction->trigger();
+        QVERIFY(DebugForm->RxLog.Active());
+    }
+    QByteArray StopRawLog() {
+        DebugForm->LogAction->trigger();
+        QFile File(LogFile());
+        File.open(QIODevice::ReadOnly);
+        return File.readAll();
+    }
+    // Writes all of Bytes to the board's end, however much the pty takes at a time.
+    void Write(const std::string& Bytes) {
+        for (size_t At = 0; At < Bytes.size();) {
+            const ssize_t N = Board->Write(Bytes.data() + At, Bytes.size() - At);
+            if (N > 0) At += static_cast<size_t>(N);
+            QCoreApplication::processEvents();
+        }
+    }
+    // Waits, without letting the window take them, until the receive thread has read
+    // Count bytes into the hand-off.
+    static bool PendingReaches(size_t Count) {
+        const auto Until = TClock::now() + std::chrono::seconds(5);
+        while (DebugForm->RxHandOff.PendingCount() < Count) {
+            if (TClock::now() > Until) return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    static bool TakenAll(uint64_t Count) {
+        return QTest::qWaitFor([Count] { return DebugForm->RxByteCount == Count; }, 10000);
+    }
+
+private slots:
+    void init() {
+        Here = std::make_unique<TBoardFolder>();
+        Board = Here->Board.get();
+        Log.Clear();
+    }
+    void cleanup() {
+        StopTerminal();
+        ui::SetSaveFileHandler({});
+        Here.reset();
+    }
+
+    void clearClickedWhileTheBoardStreamsLosesNoByteOfARawLog() {
+        Start();
+        StartRawLog();
+        std::mt19937 Random(25);
+        std::string Sent;
+        for (int I = 0; I < 600000; ++I) Sent += static_cast<char>(Random() & 0xff);
+        int Clicks = 0;
+        for (size_t At = 0; At < Sent.size();) {
+            const size_t Piece = std::min<size_t>(1 + Random() % 8192, Sent.size() - At);
+            const size_t Before = DebugForm->RxHandOff.PendingCount();
+            const ssize_t N = Board->Write(Sent.data() + At, Piece);
+            if (N > 0) {
+                At += static_cast<size_t>(N);
+                // Every click comes while the window has bytes read and not yet taken.
+                if (PendingReaches(Before + 1)) {
+                    DebugForm->ClearButton->click();
+                    ++Clicks;
+                }
+            }
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(Clicks > 20);
+        const bool All = TakenAll(Sent.size());
+        const QByteArray Got = StopRawLog();
+        QCOMPARE(Got.size(), qsizetype(Sent.size()));
+        QVERIFY(Got == QByteArray::fromStdString(Sent));
+        QVERIFY(All);
+        QVERIFY(Log.Boxes.empty());
+    }
+
+    void bytesReadBeforeAClearAreLoggedNotShownAndThoseAfterItAreShown() {
+        Start();
+        StartRawLog();
+        Write("shown");
+        QTRY_COMPARE(TrimmedRow(0), std::string("shown"));
+        Board->Send("\rread before the click");
+        QVERIFY(PendingReaches(22));
+        DebugForm->ClearButton->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(TrimmedRow(0), std::string());
+        QCOMPARE(TrimmedRow(1), std::string());
+        QCOMPARE(DebugForm->RxScreen.StreamPos(), 0);
+        Write("after the click");
+        QTRY_COMPARE(TrimmedRow(0), std::string("after the click"));
+        QVERIFY(TakenAll(5 + 22 + 15));
+        QCOMPARE(StopRawLog(), QByteArray("shown\rread before the clickafter the click"));
+    }
+};
+
+QTEST_MAIN(PauseClearTest)
+#include "PauseClearTest.moc"
