@@ -174,6 +174,9 @@ public:
     void ResetPause();
     void PauseResumeButtonClick();
     void UpdatePause();
+    // Shows the next run of logged bytes, up to the end of its block; false when the replay
+    // has reached the end of the stream.
+    bool ReplayBlock();
     // One tick of a blinking button caption: Ticks counts down to the next change.
     void BlinkCaption(QPushButton* Button, const char* Caption, uint8_t& Ticks);
     TRxBlock* ResumeBlock = nullptr;

@@ -15,6 +15,8 @@
 namespace {
 
 const char* const PausedSuffix = " - [Paused.  Click Resume button to continue.]";
+// Of every 100 ms tick while resuming, the milliseconds the replay may take.
+constexpr int64_t ResumeShareMs = 25;
 
 }  // namespace
 
@@ -224,28 +226,34 @@ void TDebugForm::UpdatePause() {
         BlinkCaption(PauseResumeButton, "Resume", PauseBlink);
         return;
     }
-    // Resuming: at most one block per tick. The replay goes by stream position, so a block
-    // reused under a long pause moves the position with it and a full block is never
-    // shown twice.
-    const int64_t Dropped = RxScreen.DroppedBytes();
-    ResumePos = static_cast<int32_t>(std::max<int64_t>(ResumePos - (Dropped - ResumeDropped), 0));
-    ResumeDropped = Dropped;
-    const int StreamPos = RxScreen.StreamPos();
-    ResumeBlock = ResumePos < StreamPos ? RxScreen.BlockOf(ResumePos) : nullptr;
-    ResumeCount = 0;
-    if (ResumeBlock != nullptr) {
-        const int Offset = ResumePos % RxBlockSize;
-        ResumeCount = std::min(StreamPos - ResumePos, RxBlockSize - Offset);
-        RxScreen.InterpretRxData(ResumeBlock->Data.data() + Offset, ResumeCount);
-        ResumePos += ResumeCount;
-    }
-    if (ResumePos < StreamPos && ResumeBlock != nullptr) return;
+    // Resuming: block after block for a share of the tick, which outruns the fastest port
+    // by far and leaves the rest of the tick to the window.
+    const int64_t Until = NowMs() + ResumeShareMs;
+    while (ReplayBlock())
+        if (NowMs() >= Until) return;
     PauseState = 0;
     SetStatusCaption("");
     PauseResumeButton->setText("Pause");
     PauseResumeButton->setEnabled(SerialPort.IsOpen());
     ClearButton->setEnabled(SerialPort.IsOpen());
     PauseTimer->stop();
+}
+
+bool TDebugForm::ReplayBlock() {
+    // The replay goes by stream position, so a block reused under a long pause moves the
+    // position with it and a full block is never shown twice.
+    const int64_t Dropped = RxScreen.DroppedBytes();
+    ResumePos = static_cast<int32_t>(std::max<int64_t>(ResumePos - (Dropped - ResumeDropped), 0));
+    ResumeDropped = Dropped;
+    const int StreamPos = RxScreen.StreamPos();
+    ResumeBlock = ResumePos < StreamPos ? RxScreen.BlockOf(ResumePos) : nullptr;
+    ResumeCount = 0;
+    if (ResumeBlock == nullptr) return false;
+    const int Offset = ResumePos % RxBlockSize;
+    ResumeCount = std::min(StreamPos - ResumePos, RxBlockSize - Offset);
+    RxScreen.InterpretRxData(ResumeBlock->Data.data() + Offset, ResumeCount);
+    ResumePos += ResumeCount;
+    return ResumePos < StreamPos;
 }
 
 void TDebugForm::PreferencesButtonClick() {

@@ -19,6 +19,13 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
+// Numbered lines, each ended by a carriage return.
+std::string NumberedLine(int I) {
+    char Text[64];
+    std::snprintf(Text, sizeof Text, "line %06d of the board's steady stream\r", I);
+    return Text;
+}
+
 }  // namespace
 
 class PauseClearTest : public QObject {
@@ -70,6 +77,13 @@ class PauseClearTest : public QObject {
     }
     static bool TakenAll(uint64_t Count) {
         return QTest::qWaitFor([Count] { return DebugForm->RxByteCount == Count; }, 10000);
+    }
+    // The rows of the line store from the first to the last that holds text.
+    static std::vector<std::string> StoredLines() {
+        std::vector<std::string> Lines;
+        for (int R = 0; R < DebugForm->RxScreen.LineCount(); ++R) Lines.push_back(TrimmedRow(R));
+        while (!Lines.empty() && Lines.back().empty()) Lines.pop_back();
+        return Lines;
     }
 
 private slots:
@@ -130,6 +144,61 @@ private slots:
         QTRY_COMPARE(TrimmedRow(0), std::string("after the click"));
         QVERIFY(TakenAll(5 + 22 + 15));
         QCOMPARE(StopRawLog(), QByteArray("shown\rread before the clickafter the click"));
+    }
+
+    void aTwoSecondPauseAt460800BaudIsReplayedAndLiveAgainWithinTenSeconds() {
+        Start("460800");
+        QCOMPARE(DebugForm->DBaudRate->currentText(), QString("460800"));
+        // The board sends numbered lines at the pace of the rate: 46 080 bytes a second.
+        constexpr double BytesPerSecond = 460800 / 10.0;
+        const TClock::time_point Began = TClock::now();
+        std::string Due;
+        uint64_t Sent = 0;
+        int Lines = 0;
+        const auto FeedUntil = [&](const std::function<bool()>& Done, TClock::time_point Until) {
+            for (;;) {
+                const std::chrono::duration<double> Elapsed = TClock::now() - Began;
+                while (Sent + Due.size() < Elapsed.count() * BytesPerSecond)
+                    Due += NumberedLine(Lines++);
+                const ssize_t N = Due.empty() ? 0 : Board->Write(Due.data(), Due.size());
+                if (N > 0) {
+                    Sent += static_cast<uint64_t>(N);
+                    Due.erase(0, static_cast<size_t>(N));
+                }
+                if (Done()) return true;
+                if (TClock::now() > Until) return false;
+                QTest::qWait(5);
+            }
+        };
+        const auto Never = [] { return false; };
+        FeedUntil(Never, TClock::now() + std::chrono::milliseconds(200));
+        DebugForm->PauseResumeButton->click();
+        QCOMPARE(DebugForm->PauseState, uint8_t(2));
+        FeedUntil(Never, TClock::now() + std::chrono::seconds(2));
+        const uint64_t SentWhilePaused = Sent;
+        QVERIFY(SentWhilePaused > 80000);
+        DebugForm->PauseResumeButton->click();
+        QCOMPARE(DebugForm->PauseResumeButton->text(), QString("Resuming"));
+        // Data keeps coming all the while.
+        QVERIFY(FeedUntil([] { return DebugForm->PauseState == 0; },
+                          TClock::now() + std::chrono::seconds(10)));
+        QCOMPARE(DebugForm->PauseResumeButton->text(), QString("Pause"));
+        QVERIFY(DebugForm->PauseResumeButton->isEnabled());
+        QVERIFY(DebugForm->ClearButton->isEnabled());
+        QCOMPARE(DebugForm->windowTitle(), QString("Corvane Serial Terminal"));
+        // Live: what the board sends now shows as it comes, after all that came before,
+        // in order.
+        FeedUntil(Never, TClock::now() + std::chrono::milliseconds(300));
+        Write(Due);
+        Sent += Due.size();
+        const std::string Last = NumberedLine(Lines - 1);
+        QTRY_COMPARE(StoredLines().back() + "\r", Last);
+        QVERIFY(TakenAll(Sent));
+        const std::vector<std::string> Shown = StoredLines();
+        QVERIFY(Shown.size() > 1000);
+        for (size_t I = 0; I < Shown.size(); ++I)
+            QCOMPARE(Shown[I] + "\r", NumberedLine(Lines - static_cast<int>(Shown.size() - I)));
+        QVERIFY(Log.Boxes.empty());
     }
 };
 
