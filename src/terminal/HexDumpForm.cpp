@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 #include "receive/HexDump.h"
 #include "receive/RxScreen.h"
@@ -116,20 +117,15 @@ void THexDumpForm::Refresh() {
 }
 
 void THexDumpForm::CopySelection() {
-    const QModelIndexList Chosen = View->selectionModel()->selectedIndexes();
-    if (Chosen.isEmpty()) return;
-    int First = Chosen[0].row(), Last = First;
-    for (const QModelIndex& I : Chosen) {
-        First = std::min(First, I.row());
-        Last = std::max(Last, I.row());
-    }
-    std::string Bytes;
-    for (int Row = First; Row <= Last; ++Row) {
-        const std::span<const uint8_t> Part = HexRowBytesAt(Screen, Row);
-        Bytes.append(reinterpret_cast<const char*>(Part.data()), Part.size());
-    }
-    QApplication::clipboard()->setText(QString::fromStdString(
-        HexDumpText({reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()})));
+    std::vector<int> Rows;
+    for (const QModelIndex& I : View->selectionModel()->selectedIndexes()) Rows.push_back(I.row());
+    if (Rows.empty()) return;
+    // In the rows' order, whatever order they were picked in, and each row once.
+    std::sort(Rows.begin(), Rows.end());
+    Rows.erase(std::unique(Rows.begin(), Rows.end()), Rows.end());
+    std::string Text;
+    for (int Row : Rows) Text += HexDumpText(HexRowBytesAt(Screen, Row));
+    QApplication::clipboard()->setText(QString::fromStdString(Text));
 }
 
 void THexDumpForm::showEvent(QShowEvent* Event) {

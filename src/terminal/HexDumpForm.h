@@ -35,7 +35,7 @@ public:
     THexDumpForm(const TRxScreen& Screen, QWidget* Owner);
     static constexpr int RefreshMs = 100;
     void Refresh();
-    // The bytes of the rows from the first selected to the last, as hex text.
+    // The bytes of the selected rows, and of those alone, as hex text in the rows' order.
     void CopySelection();
     QListView* View;
     THexDumpModel* Model;

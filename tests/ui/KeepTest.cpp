@@ -270,6 +270,37 @@ private slots:
         QCOMPARE(GetPlacementField(Settings[siHexDumpPos].StrValue, 2), 1);
         QCOMPARE(GetPlacementField(Settings[siHexDumpPos].StrValue, 0), Left);
     }
+
+    void theHexDumpCopiesTheRowsPickedWithCtrlClickAndNoOthers() {
+        std::string All;
+        for (int B = 0; B < 256; ++B) All += static_cast<char>(B);
+        Receive(All);
+        F().HexDumpAction->trigger();
+        THexDumpForm* Hex = F().HexDumpForm;
+        QTRY_COMPARE(Hex->Model->rowCount(), 16);
+        QApplication::setActiveWindow(Hex);
+        QVERIFY(QTest::qWaitForWindowActive(Hex));
+        Hex->View->scrollToTop();
+        const auto Click = [Hex](int Row, Qt::KeyboardModifiers Mods) {
+            const QRect Cell = Hex->View->visualRect(Hex->Model->index(Row));
+            QTest::mouseClick(Hex->View->viewport(), Qt::LeftButton, Mods, Cell.center());
+        };
+        Click(0, {});
+        Click(4, Qt::ControlModifier);
+        Click(2, Qt::ControlModifier);
+        QTest::keyClick(Hex->View, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(Clipboard()->text(),
+                 QString("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\r\n"
+                         "20 21 22 23 24 25 26 27 28 29 2A 2B 2C 2D 2E 2F\r\n"
+                         "40 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F\r\n"));
+        // A Shift+click run is still copied whole.
+        Click(9, {});
+        Click(11, Qt::ShiftModifier);
+        QTest::keyClick(Hex->View, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(Clipboard()->text().count("\r\n"), 3);
+        QVERIFY(Clipboard()->text().startsWith("90 91"));
+        QVERIFY(Clipboard()->text().endsWith("BE BF\r\n"));
+    }
 };
 
 QTEST_MAIN(KeepTest)
