@@ -91,11 +91,14 @@ void TDebugForm::SaveReceivedText() {
                                                0,
                                                true});
     if (!Choice) return;
-    RememberFolder(Choice->Path);
     QSaveFile File(QString::fromStdString(Choice->Path));
     const QByteArray Text = RxBytesToText(RxAllText(RxScreen)).toUtf8();
-    if (!File.open(QIODevice::WriteOnly) || File.write(Text) != Text.size() || !File.commit())
+    if (!File.open(QIODevice::WriteOnly) || File.write(Text) != Text.size() || !File.commit()) {
+        // The next dialog opens where the last save went, not where one failed.
         ShowErrorBox("Could not save " + Choice->Path + ": " + File.errorString().toStdString());
+        return;
+    }
+    RememberFolder(Choice->Path);
 }
 
 void TDebugForm::LogToFileClick() {

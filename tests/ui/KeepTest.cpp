@@ -152,6 +152,22 @@ private slots:
                     .startsWith("Could not save " + Here("missing/pane.txt")));
     }
 
+    void aSaveThatFailsLeavesTheNextDialogInTheFolderOfTheLastGoodOne() {
+        Feed("some text");
+        Choose(Here("pane.txt"), 0);
+        F().SaveTextAction->trigger();
+        QCOMPARE(Settings[siLogFolder].StrValue, Files.path().toStdString());
+        Choose(Here("missing/pane.txt"), 0);
+        F().SaveTextAction->trigger();
+        QCOMPARE(Log.Boxes.size(), size_t(1));
+        QVERIFY(!QFile::exists(Here("missing/pane.txt")));
+        Chosen.reset();
+        F().SaveTextAction->trigger();
+        QCOMPARE(Asked.size(), size_t(3));
+        QCOMPARE(Asked[2].Folder, Files.path().toStdString());
+        QCOMPARE(Settings[siLogFolder].StrValue, Files.path().toStdString());
+    }
+
     void loggingAsksBeforeAppendingAndRemembersTheFolderAndFormat_data() {
         QTest::addColumn<int>("Reply");
         QTest::addColumn<QByteArray>("Kept");
