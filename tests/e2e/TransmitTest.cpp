@@ -488,6 +488,34 @@ private slots:
         QCOMPARE(CountInStore('\0'), 0);
     }
 
+    // A click on a greyed control, or between the controls, must not leave the focus where
+    // typed keys go nowhere.
+    void typingAfterAClickOnAGreyedButtonReachesTheBoard() {
+        Start("COM20");
+        Settings[siEchoOn].BoolValue = false;
+        QTest::mouseClick(DebugForm->PauseResumeButton, Qt::LeftButton);
+        QTest::mouseClick(DebugForm->PauseResumeButton, Qt::LeftButton);
+        DebugForm->PauseTimer->stop();  // the replay waits while the greyed buttons are clicked
+        QCOMPARE(DebugForm->PauseResumeButton->text(), QString("Resuming"));
+        QVERIFY(!DebugForm->PauseResumeButton->isEnabled());
+        QVERIFY(!DebugForm->ClearButton->isEnabled());
+        const QPoint Between(1, 1);
+        QCOMPARE(DebugForm->ButtonPanel->childAt(Between), nullptr);
+        const std::pair<QWidget*, QPoint> Clicks[] = {
+            {DebugForm->PauseResumeButton, DebugForm->PauseResumeButton->rect().center()},
+            {DebugForm->ClearButton, DebugForm->ClearButton->rect().center()},
+            {DebugForm->ButtonPanel, Between}};
+        std::string Typed;
+        for (const auto& [Where, Point] : Clicks) {
+            QTest::mouseClick(Where, Qt::LeftButton, {}, Point);
+            QVERIFY(QApplication::focusWidget() != nullptr);
+            Press(Qt::Key_K, {}, "k");
+            Typed += 'k';
+            QTRY_COMPARE(Board->Received(), Typed);
+        }
+        QCOMPARE(PaneText(), QString::fromStdString(Typed));
+    }
+
     void theClearButtonEmptiesBothPanes() {
         Start("COM20");
         Board->Send("some text");
