@@ -42,7 +42,8 @@ void DeviceWatcher::Drop(int Wd) {
     Forget(Wd);
 }
 
-void DeviceWatcher::WatchWayTo(const std::string& Folder, std::map<int, std::set<std::string>>& Ways) {
+void DeviceWatcher::WatchWayTo(const std::string& Folder,
+                               std::map<int, std::set<std::string>>& Ways) {
     // Only the next name on the way matters there; the ancestor's own nodes and files wake
     // nobody, and writes in it are not even reported.
     constexpr uint32_t WayMask =

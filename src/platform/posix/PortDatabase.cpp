@@ -90,8 +90,8 @@ constexpr auto LockRetry = std::chrono::milliseconds(5);
 int TakeLock(const std::string& LockPath) {
     std::error_code Error;
     std::filesystem::create_directories(std::filesystem::path(LockPath).parent_path(), Error);
-    const int Fd = open(LockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                        0644);
+    const int Fd =
+        open(LockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (Fd < 0) return -1;
     struct stat Info {};
     if (fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {

@@ -140,7 +140,8 @@ TEST_F(DeviceWatcherTest, ABoardInAFolderMadeLaterIsSeenAndSeenAgainWhenItsFolde
     using Changes = std::vector<std::pair<int, std::string>>;
     auto Rescan = [&] {
         Changes Result;
-        for (const platform::DeviceChange& C : Watcher.Rescan()) Result.push_back({C.Kind, C.PortID});
+        for (const platform::DeviceChange& C : Watcher.Rescan())
+            Result.push_back({C.Kind, C.PortID});
         return Result;
     };
     for (int Plug = 0; Plug < 2; ++Plug) {
