@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "../../support/PtyBoard.h"
 #include "FakeSysfs.h"
 #include "platform/posix/DeviceWatcher.h"
 #include "platform/posix/PortDatabase.h"
@@ -150,24 +150,6 @@ Lines EntriesOf(const PortDatabase& Database) {
     return Result;
 }
 
-// A pseudo-terminal for a manual entry to lead to, behind a link as socat makes it.
-class TPtyLink {
-public:
-    explicit TPtyLink(std::string Path) : Path(std::move(Path)) {
-        char Name[64];
-        if (openpty(&Master, &Slave, Name, nullptr, nullptr) == 0)
-            std::filesystem::create_symlink(Name, this->Path);
-    }
-    ~TPtyLink() {
-        std::error_code Error;
-        std::filesystem::remove(Path, Error);
-        close(Master);
-        close(Slave);
-    }
-    std::string Path;
-    int Master = -1, Slave = -1;
-};
-
 }  // namespace
 
 TEST(PortDatabase, OnlyTheFirstLineOfANumberIsThatPortAndTheOthersAreNamedAndKept) {
@@ -201,21 +183,21 @@ TEST(PortDatabase, OnlyTheFirstLineOfANumberIsThatPortAndTheOthersAreNamedAndKep
 // COM5 open on a; the duplicate's device b going and coming must not close or reopen it.
 TEST(PortDatabase, TheDuplicatesDeviceGoingAndComingTouchesNoPort) {
     TFakeSysfs Sysfs;
-    auto A = std::make_unique<TPtyLink>(Sysfs.Folder / "a");
-    auto B = std::make_unique<TPtyLink>(Sysfs.Folder / "b");
-    WriteWholeFile(Sysfs.Folder / "ports.conf", "COM5=" + A->Path + "\nCOM5=" + B->Path + "\n");
+    const std::string A = Sysfs.Folder / "a", B = Sysfs.Folder / "b";
+    TPtyBoard BoardA(A), BoardB(B);
+    WriteWholeFile(Sysfs.Folder / "ports.conf", "COM5=" + A + "\nCOM5=" + B + "\n");
     const std::vector<platform::ScannedPort> Ports = platform::ScanPorts(Sysfs.Paths());
     ASSERT_EQ(Ports.size(), 1u);
     EXPECT_EQ(Ports[0].Number, 5);
-    EXPECT_EQ(Ports[0].DevicePath, A->Path);
+    EXPECT_EQ(Ports[0].DevicePath, A);
 
     platform::DeviceWatcher Watcher([&] { return platform::PresentPortIDsIn(Sysfs.Paths()); },
                                     [] { return std::vector<std::string>{}; });
-    B.reset();
+    BoardB.Unplug();
     EXPECT_TRUE(Watcher.Rescan().empty());
-    B = std::make_unique<TPtyLink>(Sysfs.Folder / "b");
+    BoardB.PlugIn();
     EXPECT_TRUE(Watcher.Rescan().empty());
-    A.reset();
+    BoardA.Unplug();
     const std::vector<platform::DeviceChange> Changes = Watcher.Rescan();
     ASSERT_EQ(Changes.size(), 1u);
     EXPECT_EQ(Changes[0].Kind, 1);
