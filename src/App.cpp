@@ -60,6 +60,17 @@ std::string PortIDOfPath(const std::string& Path, std::string& Error) {
 
 }  // namespace
 
+void ReportPortDatabaseProblems() {
+#ifndef _WIN32
+    platform::PortDatabase Database(platform::PortDatabasePath());
+    if (!Database.Load()) return;
+    const std::string Text = platform::DescribeDuplicates(Database, platform::PortDatabasePath());
+    if (Text.empty()) return;
+    ui::MessageBeep(ui::MbIconExclamation);
+    ui::ShowMessageBox(ui::TBoxKind::Error, Text);
+#endif
+}
+
 bool ApplyCommandLine(const TCommandLine& Line, std::string& Error) {
     std::string PortID = Line.PortID;
     if (!Line.PortPath.empty()) {

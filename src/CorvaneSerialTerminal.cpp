@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("corvane-serial-terminal");
     CreateWindows();
     ReportSettingsProblem();
+    ReportPortDatabaseProblems();
     // A logout or Ctrl+C in the launching shell closes the window as its close box does.
     CloseOnTerminationSignals(DebugForm);
     DebugForm->FormShow();
