@@ -294,11 +294,14 @@ private slots:
     }
 
     // The stored port's link is in folders that a plug-in script makes (and removes) only
-    // while the board is there: neither level exists at start.
+    // while the board is there: neither level exists at start, and the folder above them is
+    // no port's.
     void aBoardInAFolderMadeAfterStartOpensAndReopensWhenTheFolderIsMadeAgain() {
-        const std::string Folder = Here->Dir.path().toStdString();
+        const std::string Folder = Here->Dir.path().toStdString() + "/media";
         const std::string Late = Folder + "/run/x";
-        std::ofstream(Folder + "/CorvaneInc/RovuvaZarazazo/ports.conf", std::ios::app)
+        std::filesystem::create_directory(Folder);
+        std::ofstream(Here->Dir.path().toStdString() + "/CorvaneInc/RovuvaZarazazo/ports.conf",
+                      std::ios::app)
             << "COM22=" << Late << "/board\n";
         StartTerminal([] { Settings[siDebugComPort].SetStrValue("COM22"); },
                       [this] { Log.Install(); });
