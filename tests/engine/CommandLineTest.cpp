@@ -1,11 +1,13 @@
 // The command line, as the program block parses it before any window exists.
 #include <gtest/gtest.h>
 
+#include "CommandLine.h"
+#ifndef _WIN32
 #include <fstream>
 
 #include "../support/PtyBoard.h"
-#include "CommandLine.h"
 #include "settings/TempFolder.h"
+#endif
 
 namespace {
 
