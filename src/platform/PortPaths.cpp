@@ -18,4 +18,10 @@ std::optional<std::string> ResolvePortPath(const std::string& PortID) {
     return std::nullopt;
 }
 
+bool HoldsControlCharacter(std::string_view Text) {
+    for (char C : Text)
+        if (static_cast<unsigned char>(C) < 32 || C == 127) return true;
+    return false;
+}
+
 }  // namespace platform

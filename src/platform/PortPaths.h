@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -13,5 +14,8 @@ using TPortPathResolver = std::function<std::optional<std::string>(const std::st
 // anything else is not found.
 TPortPathResolver SetPortPathResolver(TPortPathResolver Resolver);
 std::optional<std::string> ResolvePortPath(const std::string& PortID);
+
+// Bytes below 32 and 127: a path holding one cannot stand on a line of ports.conf.
+bool HoldsControlCharacter(std::string_view Text);
 
 }  // namespace platform
