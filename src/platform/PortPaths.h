@@ -14,4 +14,9 @@ using TPortPathResolver = std::function<std::optional<std::string>(const std::st
 TPortPathResolver SetPortPathResolver(TPortPathResolver Resolver);
 std::optional<std::string> ResolvePortPath(const std::string& PortID);
 
+// Why the port database could not be read (the text of a box), noted by its reader and
+// taken once by the start-up's report; empty when there is nothing to say.
+void NotePortDatabaseProblem(std::string Text);
+std::string TakePortDatabaseProblem();
+
 }  // namespace platform

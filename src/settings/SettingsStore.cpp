@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "boxes/MessageBox.h"
+#include "platform/PortPaths.h"
 #include "settings/Global.h"
 
 namespace {
@@ -126,8 +127,12 @@ void WriteSettings() {
 }
 
 void ReportSettingsProblem() {
-    if (PendingProblem.empty()) return;
-    const std::string Text = std::exchange(PendingProblem, {});
+    std::string Text = std::exchange(PendingProblem, {});
+    // The port database lies beside the settings file; what kept it from being read is said
+    // in the same box.
+    if (const std::string Ports = platform::TakePortDatabaseProblem(); !Ports.empty())
+        Text += (Text.empty() ? "" : "\r\n\r\n") + Ports;
+    if (Text.empty()) return;
     ui::MessageBeep(ui::MbIconHand);
     ui::ShowMessageBox(ui::TBoxKind::Error, Text);
 }

@@ -25,5 +25,6 @@ void ReadSettings();
 // positions changed.
 void WriteSettings(platform::RegistryStore& Store);
 void WriteSettings();
-// Shows, once, the box that says why the stored settings could not be read.
+// Shows, once, the box that says why the stored settings, or the port database, could not
+// be read.
 void ReportSettingsProblem();

@@ -21,6 +21,8 @@ public:
     // Reads the file; a missing file is an empty database. False when it exists but cannot
     // be read, and then Save never writes over it.
     bool Load();
+    // Why the last Load returned false, as the user reads it: "it is not a regular file".
+    const std::string& LoadProblem() const { return Problem; }
     // The valid lines in file order.
     const std::vector<Entry>& Entries() const { return Parsed; }
     // The number of a device; a device met for the first time gets Preferred when that is
@@ -46,6 +48,7 @@ private:
     std::vector<std::string> Added;
     bool Readable = true;
     bool Existed = false;
+    std::string Problem;
 };
 
 // Both paths lead to the same file (a device node through a link counts).

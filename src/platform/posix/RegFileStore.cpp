@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/posix/ConfigPaths.h"
+#include "platform/posix/SmallFile.h"
 
 namespace platform {
 
@@ -228,28 +229,7 @@ std::string RegFileStore::Render(const std::string& KeyPath,
 }
 
 int RegFileStore::LoadFile(const std::string& Path, std::string& Bytes) {
-    Bytes.clear();
-    int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (Fd < 0) return errno;
-    struct stat Info {};
-    int Result = 0;
-    if (fstat(Fd, &Info) != 0) {
-        Result = errno;
-    } else if (S_ISDIR(Info.st_mode)) {
-        Result = EISDIR;
-    } else {
-        if (S_ISREG(Info.st_mode)) Bytes.reserve(static_cast<size_t>(Info.st_size));
-        char Buffer[65536];
-        for (;;) {
-            ssize_t N = read(Fd, Buffer, sizeof Buffer);
-            if (N < 0 && errno == EINTR) continue;
-            if (N < 0) Result = errno;
-            if (N <= 0) break;
-            Bytes.append(Buffer, static_cast<size_t>(N));
-        }
-    }
-    close(Fd);
-    return Result;
+    return ReadSmallFile(Path, Bytes);
 }
 
 bool RegFileStore::Parse(const std::string& Text, bool& KeyFound) {
@@ -318,7 +298,7 @@ bool RegFileStore::OpenKey(bool CanCreate) {
     bool KeyFound = false;
     // A missing file, or a folder on its way that is not one, is a first run.
     if (Failure != 0 && Failure != ENOENT && Failure != ENOTDIR) {
-        Error = std::strerror(Failure);
+        Error = SmallFileFailure(Failure);
         return false;
     }
     if (Failure == 0 && !Parse(DecodeText(std::move(Bytes)), KeyFound)) {

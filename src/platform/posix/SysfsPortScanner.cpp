@@ -243,7 +243,12 @@ std::vector<SysfsTty> WalkSysfsTty(const std::string& SysfsRoot) {
 std::vector<ScannedPort> ScanPorts(const PortScanPaths& Paths) {
     std::vector<SysfsTty> Ttys = WalkSysfsTty(Paths.SysfsRoot);
     PortDatabase Database(Paths.DatabasePath);
-    Database.Load();  // an unreadable file still lets the ports be listed, unsaved
+    // An unreadable file still lets the ports be listed, unsaved.
+    if (!Database.Load())
+        NotePortDatabaseProblem("The port database " + Paths.DatabasePath +
+                                " cannot be read: " + Database.LoadProblem() +
+                                ".\r\nThe terminal leaves it as it is; the ports it finds are "
+                                "numbered for this run only.");
     // On-board UARTs first, so that new devices do not take the numbers meant for them.
     std::stable_partition(Ttys.begin(), Ttys.end(),
                           [](const SysfsTty& Tty) { return Tty.PreferredNumber > 0; });

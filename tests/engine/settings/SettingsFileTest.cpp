@@ -155,6 +155,12 @@ const TFileCase FileCases[] = {
          ASSERT_EQ(stat(File.c_str(), &Info), 0);
          EXPECT_EQ(Info.st_mode & 07777, 0444u);
      }},
+    {"AFifoWithNoWriter", [](auto&, auto& File) { ASSERT_EQ(mkfifo(File.c_str(), 0644), 0); },
+     false, "9600", "cannot be read: it is not a regular file",
+     [](auto&, auto& File) {
+         EXPECT_TRUE(fs::is_fifo(File)) << "the FIFO was replaced";
+         EXPECT_NE(ReadWholeFile(File + ".new").find("\"DebugWrap\"=\"Page\""), std::string::npos);
+     }},
 };
 
 TEST_P(SettingsFileTest, ReadsWhatItCanAndNeverWritesOverWhatItCannot) {
