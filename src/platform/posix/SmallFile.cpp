@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace platform {
 
@@ -31,6 +32,19 @@ int Refusal(const struct stat& Info) {
 }
 
 }  // namespace
+
+TFileStamp StampOf(const std::string& Path) {
+    struct stat Info {};
+    if (stat(Path.c_str(), &Info) != 0) return {};
+    return MakeStamp(Info);
+}
+
+bool StampSettled(const TFileStamp& Stamp) {
+    if (!Stamp.Exists) return true;
+    timespec Now{};
+    clock_gettime(CLOCK_REALTIME, &Now);
+    return int64_t{Now.tv_sec} * 1000000000 + Now.tv_nsec - Stamp.ChangedNs > 1000000000;
+}
 
 int ReadSmallFile(const std::string& Path, std::string& Bytes, TFileStamp* Stamp) {
     Bytes.clear();

@@ -26,6 +26,12 @@ struct TFileStamp {
     bool operator==(const TFileStamp&) const = default;
 };
 
+// The stamp of the file at Path, links followed; Exists is false when there is none.
+TFileStamp StampOf(const std::string& Path);
+// File times have a coarse grain, so a second write soon after the first can leave the stamp
+// as it was; a stamp last changed more than a second ago changes with the next write.
+bool StampSettled(const TFileStamp& Stamp);
+
 // Reads the file at Path into Bytes. Only a regular file of at most MaxSmallFileBytes is
 // read; anything else (a FIFO, a device, a socket) is never opened, so nothing waits for a
 // writer or wakes a device. Returns 0, the errno of the failure (ENOENT: no file, EISDIR: a
