@@ -254,7 +254,12 @@ std::string RegFileStore::Render(const std::string& KeyPath,
 }
 
 int RegFileStore::LoadFile(const std::string& Path, std::string& Bytes) {
-    return ReadSmallFile(Path, Bytes);
+    TFileStamp Stamp;
+    const int Failure = ReadSmallFile(Path, Bytes, &Stamp);
+    // A file the user took the write permission from (root may write any, so the mode
+    // counts), or one this user may not write, is not written over.
+    ReadOnlyFile = Failure == 0 && ((Stamp.Mode & S_IWUSR) == 0 || access(Path.c_str(), W_OK) != 0);
+    return Failure;
 }
 
 bool RegFileStore::Parse(const std::string& Text, bool& KeyFound) {
@@ -327,6 +332,7 @@ bool RegFileStore::OpenKey(bool CanCreate) {
     Error.clear();
     Dirty = false;
     IsOpen = false;
+    ReadOnlyFile = false;
     std::string Bytes;
     const int Failure = LoadFile(FilePath, Bytes);
     bool KeyFound = false;
@@ -402,6 +408,10 @@ bool RegFileStore::CloseKey() {
     IsOpen = false;
     if (!Dirty) return true;
     Dirty = false;
+    if (ReadOnlyFile) {
+        Error = "it is read-only";
+        return false;
+    }
     return WriteFileAtomically(FilePath, Render(KeyPath, Values, OtherKeys), &Error);
 }
 
