@@ -174,9 +174,7 @@ std::vector<std::string> PortFolders() {
 
 std::set<std::string> ManualPortNodes() {
     std::set<std::string> Result;
-    PortDatabase Database(PortDatabasePath());
-    Database.Load();
-    for (const PortDatabase::Entry& E : Database.Entries()) {
+    for (const PortDatabase::Entry& E : PortDatabaseEntries(PortDatabasePath())) {
         if (!E.Manual || E.Value.empty()) continue;
         Result.insert(E.Value);
         // The node a link points to can vanish while the link stays.

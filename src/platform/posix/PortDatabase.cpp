@@ -15,6 +15,7 @@
 
 #include "platform/PortPaths.h"
 #include "platform/posix/ConfigPaths.h"
+#include "platform/posix/SmallFile.h"
 
 namespace platform {
 
@@ -45,27 +46,13 @@ bool IsIdentity(const std::string& Value) {
            (Value.compare(0, 4, "usb:") == 0 || Value.compare(0, 4, "tty:") == 0);
 }
 
-// False when Path exists but cannot be read; a missing file reads as empty.
-bool ReadWholeFile(const std::string& Path, std::string& Data, bool& Exists) {
-    Exists = false;
-    int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (Fd < 0) return errno == ENOENT;
-    Exists = true;
-    char Buffer[4096];
-    bool Ok = true;
-    for (;;) {
-        ssize_t N = read(Fd, Buffer, sizeof Buffer);
-        if (N > 0) {
-            Data.append(Buffer, static_cast<size_t>(N));
-        } else if (N == 0) {
-            break;
-        } else if (errno != EINTR) {
-            Ok = false;
-            break;
-        }
-    }
-    close(Fd);
-    return Ok;
+// False, with the reason in Problem, when Path exists but cannot be read; a missing file
+// reads as empty.
+bool ReadWholeFile(const std::string& Path, std::string& Data, bool& Exists, std::string& Problem) {
+    const int Failure = ReadSmallFile(Path, Data);
+    Exists = Failure != ENOENT;
+    Problem = Failure == 0 || Failure == ENOENT ? "" : SmallFileFailure(Failure);
+    return Problem.empty();
 }
 
 const char* const Header =
@@ -135,7 +122,7 @@ bool PortDatabase::Load() {
     Added.clear();
     Existed = false;
     std::string Data;
-    Readable = ReadWholeFile(Path, Data, Existed);
+    Readable = ReadWholeFile(Path, Data, Existed, Problem);
     if (!Readable) return false;
     std::istringstream In(Data);
     std::string Line;

@@ -34,6 +34,8 @@ public:
     // Reads the file; a missing file is an empty database. False when it exists but cannot
     // be read, and then Save never writes over it.
     bool Load();
+    // Why the last Load returned false, as the user reads it: "it is not a regular file".
+    const std::string& LoadProblem() const { return Problem; }
     // The valid lines in file order, duplicates left out.
     const std::vector<Entry>& Entries() const { return Parsed; }
     const std::vector<Duplicate>& Duplicates() const { return Repeated; }
@@ -72,6 +74,7 @@ private:
     bool Existed = false;
     int LockFd = -1;
     bool LockFailed = false;
+    std::string Problem;
 };
 
 // What a person should know about the duplicates of a database, one sentence a line, naming
