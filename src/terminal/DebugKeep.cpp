@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSaveFile>
+#include <chrono>
 
 #include "boxes/MessageBox.h"
 #include "receive/RxSelection.h"
@@ -37,6 +38,9 @@ std::string NativePath(const std::string& Path) {
 std::string FileName(const std::string& Path) {
     return QFileInfo(QString::fromStdString(Path)).fileName().toStdString();
 }
+
+// How long the close waits for a log file that takes its bytes slowly or not at all.
+constexpr std::chrono::milliseconds CloseWait{2000};
 
 }  // namespace
 
@@ -148,7 +152,12 @@ void TDebugForm::StopLogging() {
 }
 
 void TDebugForm::LogFailed() {
-    StopLogging();
+    // The log being written stops with its box; one stopped before says its end was lost.
+    if (RxLog.Failed()) StopLogging();
+    for (const auto& [Path, Reason] : RxLog.TakeEndFailures())
+        ShowErrorBox("Could not write the end of the log file " +
+                     QFile::decodeName(QByteArray::fromStdString(Path)).toStdString() + ": " +
+                     Reason + ".");
 }
 
 void TDebugForm::LogPortEvent(const std::string& What) {
@@ -167,6 +176,8 @@ void TDebugForm::ShowHexDump() {
 
 void TDebugForm::StopKeeping() {
     StopLogging();
+    // The window never waits for a log file but here, and not for long.
+    RxLog.Finish(CloseWait);
     if (!HexDumpForm) return;
     SaveWindowPlacement(HexDumpForm, siHexDumpPos);
     HexDumpForm->hide();

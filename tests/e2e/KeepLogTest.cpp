@@ -79,6 +79,8 @@ private slots:
         Send(Parts[2]);
         DebugForm->LogAction->trigger();
         QVERIFY(!DebugForm->RxLog.Active());
+        // The writer closes the file on its own thread, a moment after the stop.
+        QTRY_COMPARE(LogBytes().size(), qsizetype(3 * Parts[0].size()));
         const QByteArray Got = LogBytes();
         QCOMPARE(Got.size(), qsizetype(3 * Parts[0].size()));
         QVERIFY(Got == QByteArray::fromStdString(Parts[0] + Parts[1] + Parts[2]));
@@ -93,6 +95,7 @@ private slots:
         // Echoed typing is logged as the pane shows it.
         DebugForm->TransmitterKeyPress("h");
         DebugForm->LogAction->trigger();
+        QTRY_VERIFY(LogBytes().endsWith("--- Logging stopped\n"));
         const QStringList Lines = QString::fromLatin1(LogBytes()).split('\n');
         const QRegularExpression Stamp(
             "^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}) (.*)$");

@@ -182,7 +182,8 @@ private slots:
                  Logging ? QString("Stop Logging (board.log)") : QString("Log to File..."));
         F().LogAction->trigger();
         QVERIFY(!F().RxLog.Active());
-        QCOMPARE(FileBytes(Here("board.log")), Kept);
+        // The writer closes the file on its own thread, a moment after the stop.
+        QTRY_COMPARE(FileBytes(Here("board.log")), Kept);
         QCOMPARE(Settings[siLogFolder].StrValue, Files.path().toStdString());
         QCOMPARE(Settings[siLogFormat].StrValue, std::string("Raw"));
         // The next log's dialog opens there, on that file type.
