@@ -122,7 +122,8 @@ void TDebugForm::StartLogging() {
         SettingsChanged = true;
     }
     bool AppendToFile = false;
-    if (QFileInfo::exists(QString::fromStdString(Choice->Path))) {
+    // A pipe or a device takes a stream: there is no end to add to, nor anything to replace.
+    if (QFileInfo(QString::fromStdString(Choice->Path)).isFile()) {
         ui::MessageBeep(ui::MbIconQuestion);
         const ui::TBoxAnswer Answer = ui::ShowMessageBox(
             ui::TBoxKind::QuestionCancel,
