@@ -67,9 +67,9 @@ void TDebugForm::CreateReceiverMenu() {
 
 void TDebugForm::UpdateReceiverMenu() {
     CopyAction->setEnabled(RxScreen.SelStart != RxScreen.SelEnd);
-    LogAction->setText(RxLog.Active()
-                           ? QString::fromStdString("Stop Logging (" + FileName(LogPath) + ")")
-                           : QString("Log to File..."));
+    // A menu text takes "&" for the shortcut mark and "&&" for itself.
+    const QString Name = QString::fromStdString(FileName(LogPath)).replace('&', "&&");
+    LogAction->setText(RxLog.Active() ? "Stop Logging (" + Name + ")" : QString("Log to File..."));
     ClearAction->setEnabled(ClearButton->isEnabled());
 }
 

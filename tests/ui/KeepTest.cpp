@@ -219,6 +219,18 @@ private slots:
         QVERIFY(TrimmedRow(Screen().CursorPos() / RxLineLength) == "still here");
     }
 
+    void anAmpersandInTheLogFilesNameShowsInTheMenu() {
+        Choose(Here("R&D board.log"), 1);
+        F().LogAction->trigger();
+        QVERIFY(F().RxLog.Active());
+        F().UpdateReceiverMenu();
+        QCOMPARE(F().LogAction->text(), QString("Stop Logging (R&&D board.log)"));
+        // The text without its shortcut marks, as the menu shows it.
+        QCOMPARE(F().LogAction->iconText(), QString("Stop Logging (R&D board.log)"));
+        F().LogAction->trigger();
+        QVERIFY(!F().RxLog.Active());
+    }
+
     void theLimitOfAStalledLogGivesItsBoxAndTheTerminalGoesOnShowing() {
         TStalledPipe Pipe(Here("stalled").toStdString());
         QVERIFY(Pipe.Ready());
