@@ -46,8 +46,8 @@ class KeepLogTest : public QObject {
         Board->PlugIn();
         QTRY_COMPARE(DebugForm->windowTitle(), QString("Corvane Serial Terminal - (COM20)"));
     }
-    // A pipe that takes the first 64 KB of a log and then nothing: the window has sent it
-    // what the board said, and the log's writer waits for room.
+    // A pipe that takes the first part of a log and then nothing: the board has said a
+    // megabyte, sixteen times what the pipe holds, and the log's writer has begun on it.
     std::unique_ptr<TStalledPipe> StallLog(int Filter) {
         auto Pipe = std::make_unique<TStalledPipe>(Here->Dir.path().toStdString() + "/stalled");
         if (!Pipe->Ready()) return {};
@@ -56,7 +56,7 @@ class KeepLogTest : public QObject {
         for (int I = 0; Lines.size() < (1 << 20); ++I)
             Lines += "line " + std::to_string(I) + "\r\n";
         Send(Lines);
-        if (!QTest::qWaitFor([&] { return Pipe->Full(); }, 20000)) return {};
+        if (!QTest::qWaitFor([&] { return Pipe->Held() > 0; }, 20000)) return {};
         return Pipe;
     }
     // A line of a text log: its time stamp, then the text.

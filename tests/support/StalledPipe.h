@@ -43,11 +43,17 @@ public:
 
     // Made, and held by a reader when one was asked for.
     bool Ready() const { return Helper.joinable() && (Reader >= 0 || !WantReader); }
-    // The buffer is full: a writer now waits for the reader.
-    bool Full() const {
+    // Bytes in the buffer, which the reader has not taken.
+    int Held() const {
         int Waiting = 0;
+        return Reader >= 0 && ioctl(Reader, FIONREAD, &Waiting) == 0 ? Waiting : 0;
+    }
+    // The buffer holds all it can: a writer now waits for the reader. Reached by a writer
+    // whose first write is larger than the buffer; small writes may leave pages of it part
+    // filled, and then block a writer with less.
+    bool Full() const {
         const int Size = Reader >= 0 ? fcntl(Reader, F_GETPIPE_SZ) : -1;
-        return Size > 0 && ioctl(Reader, FIONREAD, &Waiting) == 0 && Waiting >= Size;
+        return Size > 0 && Held() >= Size;
     }
     void Drain() {
         {

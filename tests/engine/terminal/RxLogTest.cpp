@@ -249,13 +249,14 @@ TEST_F(LogTest, AFinishThatGivesUpEndsATextLogWithALineSayingSoOnceTheFileTakesI
     TStalledPipe Pipe(Folder / "stalled");
     ASSERT_TRUE(Pipe.Ready());
     ASSERT_EQ(Log.Start(Pipe.Path, TRxLogFormat::Text, false), "");
-    const int Lines = 20000;
-    std::string Expected;
-    for (int I = 0; I < Lines; ++I) {
+    // One piece, so that the writer's first write is larger than the pipe.
+    std::string Sent, Expected;
+    for (int I = 0; I < 20000; ++I) {
         const std::string Text = "line " + std::to_string(I);
-        Put(Text + "\r\n");
-        Expected += TRxLog::Timestamp(Christmas + milliseconds(I)) + Text + "\n";
+        Sent += Text + "\r\n";
+        Expected += TRxLog::Timestamp(Christmas) + Text + "\n";
     }
+    Put(Sent);
     ASSERT_TRUE(WaitFor([&] { return Pipe.Full(); }));
     // The file takes nothing more: the writer gives up, and its last line waits for room.
     EXPECT_FALSE(Log.Finish(milliseconds(400)));
@@ -265,7 +266,7 @@ TEST_F(LogTest, AFinishThatGivesUpEndsATextLogWithALineSayingSoOnceTheFileTakesI
     ASSERT_TRUE(WaitFor([&] { return Pipe.Ended(); }));
     const std::string Got = Pipe.Got();
     const std::string Last =
-        TRxLog::Timestamp(Christmas + milliseconds(Lines)) + std::string(TRxLog::CutShort) + "\n";
+        TRxLog::Timestamp(Christmas + milliseconds(1)) + std::string(TRxLog::CutShort) + "\n";
     ASSERT_GT(Got.size(), Last.size());
     EXPECT_EQ(Got.substr(Got.size() - Last.size()), Last);
     // Before it, the log as far as the file took it, its last line ended.
@@ -333,6 +334,7 @@ TEST_F(LogDeathTest, TheProgramExitsWhileItsLogWaitsForAFileThatStalls) {
             if (Reader < 0 || !Stuck.Start(Pipe, TRxLogFormat::Text, false).empty()) std::exit(2);
             const std::string Chunk(1 << 20, 'x');
             Stuck.Append(reinterpret_cast<const uint8_t*>(Chunk.data()), 1 << 20);
+            // One piece larger than the pipe: the writer's first write fills it.
             int Waiting = 0;
             while (ioctl(Reader, FIONREAD, &Waiting) == 0 && Waiting < fcntl(Reader, F_GETPIPE_SZ))
                 std::this_thread::sleep_for(milliseconds(5));
