@@ -369,7 +369,9 @@ void TRxLogWriter::Run() {
     for (;;) {
         Wake.wait_for(Guard, std::chrono::milliseconds(TRxLog::FlushMs),
                       [this] { return Stopping || Pending.size() >= WakeBytes || GivenUp(); });
-        if (GivenUp()) {
+        // Past the time to give up, what still waits is dropped; with nothing left the log
+        // ends whole.
+        if (GivenUp() && !(Pending.empty() && Marks.empty())) {
             GaveUp = true;
             break;
         }
