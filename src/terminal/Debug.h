@@ -279,7 +279,8 @@ public:
     // A line in a text log about the port: "COM20 " + What.
     void LogPortEvent(const std::string& What);
     void ShowHexDump();
-    // At close: the log is flushed and closed, the hex dump's place kept.
+    // At close: the log is stopped and its file given two seconds at most to take the rest;
+    // the hex dump's place is kept.
     void StopKeeping();
 
 protected:
