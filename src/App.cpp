@@ -12,6 +12,7 @@
 #include "platform/posix/PortDatabase.h"
 #include "platform/posix/SysfsPortScanner.h"
 #endif
+#include "AppSignals.h"
 #include "CommandLine.h"
 #include "boxes/MessageBox.h"
 #include "platform/PortPaths.h"
@@ -114,6 +115,14 @@ void CreateWindows() {
         "The computer's available serial ports are updated automatically and will be listed in "
         "the order shown.");
     RestoreWindowPlacement(PortListForm, siPortListPos);
+}
+
+int RunTerminal() {
+    ReportSettingsProblem();
+    // A logout or Ctrl+C in the launching shell closes the window as its close box does.
+    CloseOnTerminationSignals(DebugForm);
+    DebugForm->FormShow();
+    return QApplication::exec();
 }
 
 void DestroyWindows() {

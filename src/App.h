@@ -15,6 +15,9 @@ bool ApplyCommandLine(const TCommandLine& Line, std::string& Error);
 // Sets the title's conventions, the message boxes, the OS check; creates the four windows in
 // their order, gives the port list window its header text and stored placement.
 void CreateWindows();
+// Reports a settings problem, shows the terminal window (its first show opens the stored
+// port) and runs the message loop until that window has closed; returns the exit status.
+int RunTerminal();
 // Frees the windows (after the terminal window has closed).
 void DestroyWindows();
 // Frees what StartModules made.
