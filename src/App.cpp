@@ -105,7 +105,7 @@ void CreateWindows() {
     QApplication::setWindowIcon(AppIcon());
     // Ties the windows to the installed desktop entry (and its icon) on Wayland and X11.
     QGuiApplication::setDesktopFileName("corvane-serial-terminal");
-    ui::InstallQtMessageBoxes();
+    ui::InstallQtMessageBoxes(ApplicationTitle);
     CheckOSVersion();
     DebugForm = new TDebugForm();
     PortListForm = new TPortListForm();

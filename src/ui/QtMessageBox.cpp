@@ -28,10 +28,11 @@ protected:
 
 }  // namespace
 
-void InstallQtMessageBoxes() {
-    SetMessageBoxHandler([](TBoxKind Kind, const std::string& Caption, const std::string& Text) {
-        QString Title = Caption.empty() ? QApplication::applicationDisplayName()
-                                        : QString::fromStdString(Caption);
+void InstallQtMessageBoxes(const std::string& ApplicationTitle) {
+    const QString DefaultTitle = QString::fromStdString(ApplicationTitle);
+    SetMessageBoxHandler([DefaultTitle](TBoxKind Kind, const std::string& Caption,
+                                        const std::string& Text) {
+        QString Title = Caption.empty() ? DefaultTitle : QString::fromStdString(Caption);
         // Texts break their lines with CR LF; a label breaks them at LF alone.
         QString Body = QString::fromStdString(Text).replace("\r\n", "\n");
         QWidget* Parent = QApplication::activeWindow();
