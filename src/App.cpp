@@ -83,6 +83,7 @@ bool ApplyCommandLine(const TCommandLine& Line, std::string& Error) {
 }
 
 void StartModules() {
+    ui::ClearUnattended();
     FreePortMetrics();
     try {
         CreatePortMetrics();
