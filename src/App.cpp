@@ -119,10 +119,13 @@ void CreateWindows() {
 }
 
 int RunTerminal() {
-    ReportSettingsProblem();
-    // A logout or Ctrl+C in the launching shell closes the window as its close box does.
+    // A logout or Ctrl+C in the launching shell closes the window as its close box does, at
+    // any moment of the start.
     CloseOnTerminationSignals(DebugForm);
+    ReportSettingsProblem();
     DebugForm->FormShow();
+    // Closed before the show was done (a box of the start was up): there is no loop to run.
+    if (DebugForm->HasClosed()) return 0;
     return QApplication::exec();
 }
 

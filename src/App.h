@@ -16,7 +16,8 @@ bool ApplyCommandLine(const TCommandLine& Line, std::string& Error);
 // their order, gives the port list window its header text and stored placement.
 void CreateWindows();
 // Reports a settings problem, shows the terminal window (its first show opens the stored
-// port) and runs the message loop until that window has closed; returns the exit status.
+// port) and runs the message loop until that window has closed; returns the exit status. A
+// close asked for during the start ends it once the box or wait in progress returns.
 int RunTerminal();
 // Frees the windows (after the terminal window has closed).
 void DestroyWindows();

@@ -78,6 +78,8 @@ void TDebugForm::DComPortChange() {
 }
 
 void TDebugForm::OpenPort() {
+    // Once the window has closed, an open would start a thread that nobody stops.
+    if (Closed) return;
     // A thread that ended on a removal may still be on its way out.
     try {
         TerminateThread();
@@ -97,6 +99,8 @@ void TDebugForm::OpenPort() {
             QTimer::singleShot(0, this, [this] { close(); });
             return;
         }
+        // Closed while its error box was up: the close has closed the port already.
+        if (Closed) return;
         if (Opened) {
             EnablePortControls(true);
             SetXableCaption(false);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A termination signal closes the window as its close box does: the settings are stored
-# and the program exits normally, also when the settings cannot be saved.
+# and the program exits normally, also while a box of the start is up and when the settings
+# cannot be saved.
 set -u
 program=$1
 failures=0
@@ -45,6 +46,20 @@ for sig in TERM INT HUP; do
   report "SIG$sig" "$ok"
   rm -rf "$config"
 done
+
+# The stored port cannot be opened (not a tty): the signal comes while its error box is up.
+# The program ends, status 0, and writes the settings once, keeping the stored port.
+config=$(mktemp -d)
+mkdir -p "$(folder_of "$config")"
+printf 'COM41=/dev/null\n' >"$(folder_of "$config")/ports.conf"
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\CorvaneInc\\RovuvaZarazazo\\1.0]\r\n"DebugComPort"="COM41"\r\n' \
+  >"$(folder_of "$config")/1.0.reg"
+run_and_signal TERM
+file="$(folder_of "$config")/1.0.reg"
+ok=0
+[ "$status" -eq 0 ] && grep -q '"DebugComPort"="COM41"' "$file" && grep -q '"EchoOn"=' "$file" && ok=1
+report "SIGTERM while the start-up box is up" "$ok"
+rm -rf "$config"
 
 # The settings folder is read-only at exit: the failure goes to the standard error and the
 # program still ends, status 0, instead of waiting for someone to answer its box.

@@ -57,6 +57,34 @@ private:
     const bool* Fails;
 };
 
+// Counts the writes of the settings file in Config from now on: each write renames a new
+// file onto it.
+class TSettingsWrites {
+public:
+    explicit TSettingsWrites(const QTemporaryDir& Config) {
+        const QString Folder = Config.path() + "/CorvaneInc/RovuvaZarazazo";
+        QDir().mkpath(Folder);
+        Watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        Watching = inotify_add_watch(Watch, Folder.toLocal8Bit().constData(), IN_MOVED_TO) >= 0;
+    }
+    ~TSettingsWrites() { close(Watch); }
+    bool Watching = false;
+    int Count() {
+        alignas(inotify_event) char Buffer[4096];
+        for (ssize_t N; (N = read(Watch, Buffer, sizeof Buffer)) > 0;)
+            for (char* P = Buffer; P < Buffer + N;) {
+                auto* Event = reinterpret_cast<inotify_event*>(P);
+                if (Event->len && QByteArray(Event->name) == "1.0.reg") ++Writes;
+                P += sizeof(inotify_event) + Event->len;
+            }
+        return Writes;
+    }
+
+private:
+    int Watch = -1;
+    int Writes = 0;
+};
+
 }  // namespace
 
 class ConnectionTest : public QObject {
@@ -71,17 +99,16 @@ class ConnectionTest : public QObject {
     // Starts over the fake port list and a fake port that another program holds for the
     // first HeldOpens opens.
     void Start(const std::string& Port, int HeldOpens = 0) {
-        StartTerminal(
-            [&] {
-                FreePortMetrics();
-                CreatePortMetrics(std::make_unique<TFailingScanner>(&Present, &ScanFails));
-                auto Fake = std::make_unique<TLineDevice>();
-                Device = Fake.get();
-                Device->HoldBy(HeldOpens);
-                SerialPort.ReplaceDevice(std::move(Fake));
-                Settings[siDebugComPort].SetStrValue(Port);
-            },
-            [this] { Log.Install(); });
+        StartTerminal([&] { UseFakes(Port, HeldOpens); }, [this] { Log.Install(); });
+    }
+    void UseFakes(const std::string& Port, int HeldOpens) {
+        FreePortMetrics();
+        CreatePortMetrics(std::make_unique<TFailingScanner>(&Present, &ScanFails));
+        auto Fake = std::make_unique<TLineDevice>();
+        Device = Fake.get();
+        Device->HoldBy(HeldOpens);
+        SerialPort.ReplaceDevice(std::move(Fake));
+        Settings[siDebugComPort].SetStrValue(Port);
     }
     static std::string Row(int R) { return TrimmedRow(R); }
     QString Caption() const { return DebugForm->windowTitle(); }
@@ -509,10 +536,8 @@ private slots:
         }
         // The port stays held: a wait that ran on to its end would report it busy.
         ArmBusyWait(30, 1 << 30);
-        const QString Folder = Config.path() + "/CorvaneInc/RovuvaZarazazo";
-        QDir().mkpath(Folder);
-        const int Watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        QVERIFY(inotify_add_watch(Watch, Folder.toLocal8Bit().constData(), IN_MOVED_TO) >= 0);
+        TSettingsWrites Writes(Config);
+        QVERIFY(Writes.Watching);
         DuringTheWait([BySignal] {
             if (BySignal)
                 raise(SIGTERM);
@@ -528,16 +553,53 @@ private slots:
         QTest::qWait(100);
         QVERIFY(!SerialPort.IsOpen());
         QCOMPARE(ReceiveThreads(), 0);
-        int Writes = 0;
-        alignas(inotify_event) char Buffer[4096];
-        for (ssize_t N; (N = read(Watch, Buffer, sizeof Buffer)) > 0;)
-            for (char* P = Buffer; P < Buffer + N;) {
-                auto* Event = reinterpret_cast<inotify_event*>(P);
-                if (Event->len && QByteArray(Event->name) == "1.0.reg") ++Writes;
-                P += sizeof(inotify_event) + Event->len;
-            }
-        close(Watch);
-        QCOMPARE(Writes, 1);
+        QCOMPARE(Writes.Count(), 1);
+    }
+
+    // The stored port fails to open at start and a termination signal comes while its box is
+    // up: the box ends, nothing more opens or shows, the settings are written once and the
+    // program ends with status 0.
+    void aSignalWhileAStartUpBoxIsUpEndsTheProgram() {
+        InstallTerminationSignals();
+        TSettingsWrites Writes(Config);
+        QVERIFY(Writes.Watching);
+        StartModules();
+        UseFakes("COM7", 1 << 30);
+        // No placement stored: the show centres the window before it opens the port.
+        Settings[siDebugPos].SetStrValue(DefaultSettings[siDebugPos].StrValue);
+        CreateWindows();
+        bool Ended = false;
+        const auto Restore = qScopeGuard([this] {
+            ui::SetMessageBoxEnder({});
+            Log.Install();
+        });
+        ui::SetMessageBoxEnder([&] { Ended = true; });
+        ui::SetMessageBoxHandler([&](ui::TBoxKind, const std::string&, const std::string& Text) {
+            Boxes.push_back(Text);
+            raise(SIGTERM);
+            // The box's own event loop, until something ends it.
+            QDeadlineTimer Deadline(5000);
+            while (!Ended && !Deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            return ui::TBoxAnswer::Ok;
+        });
+        // A message loop that nothing ends is ended here, so that the test fails instead.
+        QTimer Watchdog;
+        Watchdog.setSingleShot(true);
+        connect(&Watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        Watchdog.start(10000);
+        const int Status = RunTerminal();
+        QCOMPARE(Status, 0);
+        QVERIFY(Ended);
+        QCOMPARE(Boxes.size(), size_t(1));
+        QVERIFY(QString::fromStdString(Boxes[0]).startsWith("Could not open port: COM7."));
+        QCOMPARE(Device->Opens(), 1);
+        QVERIFY(!SerialPort.IsOpen());
+        QVERIFY(!DebugForm->isVisible());
+        QCOMPARE(ReceiveThreads(), 0);
+        QCOMPARE(Writes.Count(), 1);
+        // A window that never showed stores no placement.
+        QCOMPARE(Settings[siDebugPos].StrValue, DefaultSettings[siDebugPos].StrValue);
     }
 
     void aBaudRateChoiceReconfiguresWithoutReopening() {
