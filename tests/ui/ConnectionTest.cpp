@@ -149,6 +149,8 @@ private slots:
     }
     void cleanup() {
         StopTerminal();
+        // A port that a faulty close left open must not reach the next test.
+        SerialPort.Close(true);
         SerialPort.ReplaceDevice(platform::CreateSerialDevice());
     }
 
@@ -600,6 +602,94 @@ private slots:
         QCOMPARE(Writes.Count(), 1);
         // A window that never showed stores no placement.
         QCOMPARE(Settings[siDebugPos].StrValue, DefaultSettings[siDebugPos].StrValue);
+    }
+
+    // A port chosen in "Com Port" (the list's Return) and a close that come together, in
+    // either order: the close completes at once, opens nothing, and never more than one
+    // receive thread runs.
+    void aCloseMeetingAPortChangeCompletesAndOpensNothing_data() {
+        QTest::addColumn<bool>("CloseFirst");
+        QTest::newRow("choice pending as the close stops the thread") << true;
+        QTest::newRow("close arriving while the choice stops the thread") << false;
+    }
+    void aCloseMeetingAPortChangeCompletesAndOpensNothing() {
+        QFETCH(bool, CloseFirst);
+        Start("COM7");
+        QTRY_VERIFY(Device->Waiting());
+        // The thread leaves its wait slowly, so that the other step comes while it is stopped.
+        Device->LingerInWait(300);
+        TSettingsWrites Writes(Config);
+        QVERIFY(Writes.Watching);
+        int MostThreads = 0;
+        QTimer Count;
+        connect(&Count, &QTimer::timeout,
+                [&] { MostThreads = std::max(MostThreads, ReceiveThreads()); });
+        Count.start(5);
+        // A thread that nobody stops is stopped here, so that the test fails instead of hanging.
+        bool Spun = false;
+        QTimer Watchdog;
+        Watchdog.setSingleShot(true);
+        connect(&Watchdog, &QTimer::timeout, [&] {
+            Spun = true;
+            if (DebugForm->EventThread) DebugForm->EventThread->requestInterruption();
+        });
+        Watchdog.start(5000);
+        const auto ChooseCom9 = [] {
+            DebugForm->DComPort->setCurrentIndex(DebugForm->DComPort->findText("COM9"));
+            DebugForm->DComPortChange();
+        };
+        if (CloseFirst) {
+            QTimer::singleShot(0, DebugForm, ChooseCom9);
+            DebugForm->close();
+        } else {
+            QTimer::singleShot(0, DebugForm, [] { DebugForm->close(); });
+            ChooseCom9();
+        }
+        QVERIFY(!Spun);
+        QVERIFY(!DebugForm->isVisible());
+        QVERIFY(!SerialPort.IsOpen());
+        QCOMPARE(Device->Opens(), 1);
+        QTRY_COMPARE(ReceiveThreads(), 0);
+        QVERIFY(MostThreads <= 1);
+        QCOMPARE(Writes.Count(), 1);
+    }
+
+    // A second choice while the first one stops the thread: one thread at a time, and the
+    // port the list shows is the one open and stored.
+    void aSecondChoiceWhileTheFirstStopsTheThreadLeavesOneThread() {
+        Start("COM7");
+        QTRY_VERIFY(Device->Waiting());
+        Device->LingerInWait(300);
+        int MostThreads = 0;
+        QTimer Count;
+        connect(&Count, &QTimer::timeout,
+                [&] { MostThreads = std::max(MostThreads, ReceiveThreads()); });
+        Count.start(5);
+        bool Spun = false;
+        QTimer Watchdog;
+        Watchdog.setSingleShot(true);
+        connect(&Watchdog, &QTimer::timeout, [&] {
+            Spun = true;
+            if (DebugForm->EventThread) DebugForm->EventThread->requestInterruption();
+        });
+        Watchdog.start(5000);
+        const auto Choose = [](const char* Port) {
+            DebugForm->DComPort->setCurrentIndex(DebugForm->DComPort->findText(Port));
+            DebugForm->DComPortChange();
+        };
+        QTimer::singleShot(0, DebugForm, [&] { Choose("COM7"); });
+        Choose("COM9");
+        QVERIFY(!Spun);
+        QVERIFY(SerialPort.IsOpen());
+        QCOMPARE(SerialPort.PortName(), std::string("COM7"));
+        QCOMPARE(DebugForm->DComPort->currentText(), QString("COM7"));
+        QCOMPARE(Settings[siDebugComPort].StrValue, std::string("COM7"));
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM7)"));
+        QVERIFY(MostThreads <= 1);
+        QTRY_COMPARE(ReceiveThreads(), 1);
+        Device->LingerInWait(0);
+        Device->Send("one reader");
+        QTRY_COMPARE(Row(0), std::string("one reader"));
     }
 
     void aBaudRateChoiceReconfiguresWithoutReopening() {
