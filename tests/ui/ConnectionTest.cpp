@@ -85,6 +85,29 @@ private:
     int Writes = 0;
 };
 
+// While it lives: the most receive threads seen at once, and a deadline after which a thread
+// that nobody stops is stopped here, so that such a fault fails the test instead of hanging it.
+class TThreadWatch {
+public:
+    TThreadWatch() {
+        QObject::connect(&Counter, &QTimer::timeout,
+                         [this] { Most = std::max(Most, ReceiveThreads()); });
+        Counter.start(5);
+        Deadline.setSingleShot(true);
+        QObject::connect(&Deadline, &QTimer::timeout, [this] {
+            Spun = true;
+            if (DebugForm->EventThread) DebugForm->EventThread->requestInterruption();
+        });
+        Deadline.start(5000);
+    }
+    int Most = 0;
+    bool Spun = false;
+
+private:
+    QTimer Counter;
+    QTimer Deadline;
+};
+
 }  // namespace
 
 class ConnectionTest : public QObject {
@@ -112,6 +135,11 @@ class ConnectionTest : public QObject {
     }
     static std::string Row(int R) { return TrimmedRow(R); }
     QString Caption() const { return DebugForm->windowTitle(); }
+    // The user picks Port in "Com Port".
+    static void Choose(const char* Port) {
+        DebugForm->DComPort->setCurrentIndex(DebugForm->DComPort->findText(Port));
+        DebugForm->DComPortChange();
+    }
     // A plain click, as the user sets a line's box.
     static void ClickTo(QCheckBox* Box, bool Checked) {
         if (Box->isChecked() != Checked) QTest::mouseClick(Box, Qt::LeftButton);
@@ -620,37 +648,20 @@ private slots:
         Device->LingerInWait(300);
         TSettingsWrites Writes(Config);
         QVERIFY(Writes.Watching);
-        int MostThreads = 0;
-        QTimer Count;
-        connect(&Count, &QTimer::timeout,
-                [&] { MostThreads = std::max(MostThreads, ReceiveThreads()); });
-        Count.start(5);
-        // A thread that nobody stops is stopped here, so that the test fails instead of hanging.
-        bool Spun = false;
-        QTimer Watchdog;
-        Watchdog.setSingleShot(true);
-        connect(&Watchdog, &QTimer::timeout, [&] {
-            Spun = true;
-            if (DebugForm->EventThread) DebugForm->EventThread->requestInterruption();
-        });
-        Watchdog.start(5000);
-        const auto ChooseCom9 = [] {
-            DebugForm->DComPort->setCurrentIndex(DebugForm->DComPort->findText("COM9"));
-            DebugForm->DComPortChange();
-        };
+        TThreadWatch Threads;
         if (CloseFirst) {
-            QTimer::singleShot(0, DebugForm, ChooseCom9);
+            QTimer::singleShot(0, DebugForm, [] { Choose("COM9"); });
             DebugForm->close();
         } else {
             QTimer::singleShot(0, DebugForm, [] { DebugForm->close(); });
-            ChooseCom9();
+            Choose("COM9");
         }
-        QVERIFY(!Spun);
+        QVERIFY(!Threads.Spun);
         QVERIFY(!DebugForm->isVisible());
         QVERIFY(!SerialPort.IsOpen());
         QCOMPARE(Device->Opens(), 1);
         QTRY_COMPARE(ReceiveThreads(), 0);
-        QVERIFY(MostThreads <= 1);
+        QVERIFY(Threads.Most <= 1);
         QCOMPARE(Writes.Count(), 1);
     }
 
@@ -660,32 +671,16 @@ private slots:
         Start("COM7");
         QTRY_VERIFY(Device->Waiting());
         Device->LingerInWait(300);
-        int MostThreads = 0;
-        QTimer Count;
-        connect(&Count, &QTimer::timeout,
-                [&] { MostThreads = std::max(MostThreads, ReceiveThreads()); });
-        Count.start(5);
-        bool Spun = false;
-        QTimer Watchdog;
-        Watchdog.setSingleShot(true);
-        connect(&Watchdog, &QTimer::timeout, [&] {
-            Spun = true;
-            if (DebugForm->EventThread) DebugForm->EventThread->requestInterruption();
-        });
-        Watchdog.start(5000);
-        const auto Choose = [](const char* Port) {
-            DebugForm->DComPort->setCurrentIndex(DebugForm->DComPort->findText(Port));
-            DebugForm->DComPortChange();
-        };
-        QTimer::singleShot(0, DebugForm, [&] { Choose("COM7"); });
+        TThreadWatch Threads;
+        QTimer::singleShot(0, DebugForm, [] { Choose("COM7"); });
         Choose("COM9");
-        QVERIFY(!Spun);
+        QVERIFY(!Threads.Spun);
         QVERIFY(SerialPort.IsOpen());
         QCOMPARE(SerialPort.PortName(), std::string("COM7"));
         QCOMPARE(DebugForm->DComPort->currentText(), QString("COM7"));
         QCOMPARE(Settings[siDebugComPort].StrValue, std::string("COM7"));
         QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM7)"));
-        QVERIFY(MostThreads <= 1);
+        QVERIFY(Threads.Most <= 1);
         QTRY_COMPARE(ReceiveThreads(), 1);
         Device->LingerInWait(0);
         Device->Send("one reader");
