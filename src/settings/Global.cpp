@@ -80,6 +80,10 @@ const TSettingsTable DefaultSettings = {
     Str("HexDumpPos", "0000,0000,0000"),
     Str("EnterKeySends", "CR"),
     Bool("IgnoreLfAfterCr", false),
+    Str("PlotSamples", "500"),
+    Str("PlotXAxis", "Samples"),
+    Str("PlotRange", ""),
+    Str("PlotPos", "0000,0000,0000"),
 };
 
 TSettingsTable Settings = DefaultSettings;

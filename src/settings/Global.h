@@ -18,7 +18,7 @@ struct TSettingRecord {
 };
 
 constexpr size_t MaxShortString = 255;
-constexpr int SettingsCount = 43;
+constexpr int SettingsCount = 47;
 
 // Fixed indexes of the settings table.
 enum TSettingIndex : int {
@@ -65,8 +65,12 @@ enum TSettingIndex : int {
     siHexDumpPos,  // placement of the hex dump window, as PortListPos
     siEnterKeySends,    // "CR", "LF" or "CR LF"
     siIgnoreLfAfterCr,  // an LF directly after a CR starts no new line
+    siPlotSamples,      // the plot window shows the last N lines of numbers, 50 to 100000
+    siPlotXAxis,        // "Samples" or "Time"
+    siPlotRange,        // a fixed y range "low,high"; empty scales to what is shown
+    siPlotPos,          // placement of the plot window, as PortListPos
 };
-static_assert(siIgnoreLfAfterCr == SettingsCount - 1);
+static_assert(siPlotPos == SettingsCount - 1);
 
 using TSettingsTable = std::array<TSettingRecord, SettingsCount>;
 

@@ -30,6 +30,7 @@ class QInputMethodEvent;
 class QKeyEvent;
 class QMenu;
 class THexDumpForm;
+class TPlotForm;
 
 // A drop-down list that tells when its list is about to open.
 class TDropDownList : public QComboBox {
@@ -285,6 +286,12 @@ public:
     // At close: the log is stopped and its file given two seconds at most to take the rest;
     // the hex dump's place is kept.
     void StopKeeping();
+
+    // The plot window, fed the received bytes (not the echo) while it is shown.
+    QAction* PlotAction = nullptr;
+    TPlotForm* PlotForm = nullptr;
+    void ShowPlot();
+    void FeedPlot(const uint8_t* Data, size_t Count);
 
 protected:
     // The window's view of every key before its focused control gets it, and of the

@@ -345,6 +345,7 @@ void TDebugForm::DeliverReceived() {
             RxHandOff.Discard();
             return;
         }
+        if (PlotForm) FeedPlot(Bytes.data(), Count);
         RxHandOff.Take(Count);
         Left -= Count;
     }

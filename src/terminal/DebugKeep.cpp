@@ -54,6 +54,7 @@ void TDebugForm::CreateReceiverMenu() {
     ReceiverMenu->addSeparator();
     LogAction = ReceiverMenu->addAction("Log to File...", this, [this] { LogToFileClick(); });
     HexDumpAction = ReceiverMenu->addAction("Hex Dump...", this, [this] { ShowHexDump(); });
+    PlotAction = ReceiverMenu->addAction("Plot...\tF6", this, [this] { ShowPlot(); });
     ReceiverMenu->addSeparator();
     ClearAction = ReceiverMenu->addAction("Clear", this, [this] { ClearButtonClick(); });
     // A right press keeps the selection and, like any press, parks the focus.

@@ -64,6 +64,10 @@ bool TDebugForm::FormKeyDown(QKeyEvent* Event) {
         }
         return true;
     }
+    if (Code == VK_F6) {
+        ShowPlot();
+        return true;
+    }
     if (!SerialPort.IsOpen()) return false;
     QWidget* Focused = QApplication::focusWidget();
     if (Focused == ButtonPanel || Focused == Transmitter) return false;

@@ -25,4 +25,5 @@ TTypedKey TypedBytesOf(const QKeyEvent& Event);
 bool IsPasteKey(const QKeyEvent& Event);
 
 constexpr int VK_F5 = 116;
+constexpr int VK_F6 = 117;
 constexpr int VK_CONTROL = 17;

@@ -74,8 +74,9 @@ private slots:
         Feed("hello there");
         F().ShowReceiverMenu(F().Receiver->mapToGlobal(QPoint(10, 10)));
         QVERIFY(F().ReceiverMenu->isVisible());
-        QCOMPARE(MenuCaptions(), QStringList({"Copy", "Copy All", "Save Received Text As...", "",
-                                              "Log to File...", "Hex Dump...", "", "Clear"}));
+        QCOMPARE(MenuCaptions(),
+                 QStringList({"Copy", "Copy All", "Save Received Text As...", "", "Log to File...",
+                              "Hex Dump...", "Plot...\tF6", "", "Clear"}));
         QVERIFY(!F().CopyAction->isEnabled());
         QVERIFY(F().CopyAllAction->isEnabled());
         // No port open: Clear is off, as its button is.

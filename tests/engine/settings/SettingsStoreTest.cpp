@@ -48,6 +48,10 @@ TEST_F(SettingsStoreTest, AChangedEntryWritesTheWholeTableAndRoundTrips) {
     Settings[siLogFolder].SetStrValue("/home/user/logs \"today\"");
     Settings[siLogFormat].SetStrValue("Raw");
     Settings[siHexDumpPos].SetStrValue("00120,00340,1");
+    Settings[siPlotSamples].SetStrValue("100000");
+    Settings[siPlotXAxis].SetStrValue("Time");
+    Settings[siPlotRange].SetStrValue("-1.5,1023");
+    Settings[siPlotPos].SetStrValue("01300,00040,00001");
     SettingsChanged = true;
     auto W = Store();
     WriteSettings(W);
@@ -81,6 +85,10 @@ TEST_F(SettingsStoreTest, AStoreFromBeforeTheLogSettingsGivesTheirDefaults) {
     EXPECT_EQ(Settings[siLogFolder].StrValue, "");
     EXPECT_EQ(Settings[siLogFormat].StrValue, "Text");
     EXPECT_EQ(Settings[siHexDumpPos].StrValue, "0000,0000,0000");
+    EXPECT_EQ(Settings[siPlotSamples].StrValue, "500");
+    EXPECT_EQ(Settings[siPlotXAxis].StrValue, "Samples");
+    EXPECT_EQ(Settings[siPlotRange].StrValue, "");
+    EXPECT_EQ(Settings[siPlotPos].StrValue, "0000,0000,0000");
 }
 
 TEST_F(SettingsStoreTest, ABooleanStoredAsTwoReadsTrueAndIsWrittenBackAsOne) {
