@@ -1,6 +1,5 @@
 #include "plot/PlotForm.h"
 
-#include <qcustomplot.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -21,6 +20,9 @@
 #include "ui/FileDialog.h"
 #include "ui/STRegistry.h"
 
+// Last: on Windows it brings in the system's headers, whose macros the names above would meet.
+#include <qcustomplot.h>
+
 namespace {
 
 // Sixteen colours that stay apart from each other and from the white background.
@@ -29,8 +31,8 @@ constexpr std::array<QRgb, MaxPlotSeries> SeriesColors = {
     0xbcbd22, 0x17becf, 0x000080, 0x808000, 0x00a000, 0xff00ff, 0x800000, 0x008080,
 };
 
-// Above this many points a line is drawn without antialiasing, which keeps a frame short.
-constexpr int SmoothPointsLimit = 20000;
+// Above this many lines a series is drawn without antialiasing, which keeps a frame short.
+constexpr int SmoothPointsLimit = 2000;
 
 // The first point among the last N lines.
 std::deque<TPlotPoint>::const_iterator FirstShown(const TPlotData& Data, int Index) {
@@ -66,7 +68,8 @@ TPlotForm::TPlotForm(QWidget* Owner) : QWidget(Owner, Qt::Window) {
     RangeLowEdit->setObjectName("PlotRangeLow");
     RangeHighEdit = new QLineEdit(this);
     RangeHighEdit->setObjectName("PlotRangeHigh");
-    for (QLineEdit* Edit : {RangeLowEdit, RangeHighEdit}) Edit->setMaximumWidth(70);
+    for (QLineEdit* Edit : {RangeLowEdit, RangeHighEdit})
+        Edit->setFixedWidth(Edit->fontMetrics().horizontalAdvance("-100000.00") + 10);
     const auto Range = ReadPlotRange(Settings[siPlotRange].StrValue);
     FixedRangeBox->setChecked(Range.has_value());
     RangeLowEdit->setText(Range ? QString::number(Range->first) : "0");
@@ -102,7 +105,7 @@ TPlotForm::TPlotForm(QWidget* Owner) : QWidget(Owner, Qt::Window) {
     Layout->setContentsMargins(6, 6, 6, 6);
     Layout->addLayout(Controls);
     Layout->addWidget(Plot, 1);
-    resize(760, 440);
+    resize(860, 440);
 
     connect(SamplesEdit, &QSpinBox::valueChanged, this, [this](int N) { SamplesChanged(N); });
     connect(XAxisList, &QComboBox::activated, this, [this](int Index) { XAxisChanged(Index); });
@@ -121,8 +124,10 @@ TPlotForm::TPlotForm(QWidget* Owner) : QWidget(Owner, Qt::Window) {
         Store.AddLine(Values, static_cast<double>(Clock.nsecsElapsed()) / 1e9);
         Dirty = true;
     };
-    FrameTimer.setInterval(FrameMs);
-    connect(&FrameTimer, &QTimer::timeout, this, [this] { Frame(); });
+    FrameTimer = new QTimer(this);
+    FrameTimer->setObjectName("PlotFrameTimer");
+    FrameTimer->setInterval(FrameMs);
+    connect(FrameTimer, &QTimer::timeout, this, [this] { Frame(); });
 
     if (GetPlacementField(Settings[siPlotPos].StrValue, 2) != 0) {
         RestoreWindowPlacement(this, siPlotPos);
@@ -156,13 +161,13 @@ void TPlotForm::showEvent(QShowEvent* Event) {
     Pushed.clear();
     Plot->clearGraphs();
     Clock.start();
-    FrameTimer.start();
+    FrameTimer->start();
     Placed = true;
     Redraw();
 }
 
 void TPlotForm::hideEvent(QHideEvent* Event) {
-    FrameTimer.stop();
+    FrameTimer->stop();
     SaveWindowPlacement(this, siPlotPos);
     QWidget::hideEvent(Event);
 }
@@ -191,7 +196,7 @@ void TPlotForm::AddGraphs() {
         const int Index = Plot->graphCount();
         QCPGraph* Graph = Plot->addGraph();
         Graph->setName(QString::fromStdString(Store.SeriesName(Index)));
-        Graph->setPen(QPen(QColor(SeriesColors[Index]), 1.5));
+        Graph->setPen(QPen(QColor(SeriesColors[Index])));
         Graph->setAdaptiveSampling(true);
         Pushed.push_back(0);
     }

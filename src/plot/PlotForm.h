@@ -60,6 +60,8 @@ public:
     QPushButton* PauseButton;
     QPushButton* SavePngButton;
     QPushButton* SaveCsvButton;
+    // Draws what came, at most once a frame.
+    QTimer* FrameTimer;
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -81,7 +83,6 @@ private:
     TPlotData Store;
     TPlotLineParser Parser;
     QElapsedTimer Clock;
-    QTimer FrameTimer;
     bool Dirty = false;
     bool NeedsRebuild = false;
     bool IsPaused = false;
