@@ -1,6 +1,8 @@
 // The terminal window's connection control and receive thread over a fake port.
+#ifndef _WIN32
 #include <sys/inotify.h>
 #include <unistd.h>
+#endif
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -495,6 +497,8 @@ private slots:
         QCOMPARE(ReceiveThreads(), 1);
     }
 
+#ifndef _WIN32
+    // Counts the settings file's writes through inotify, and ends by SIGTERM: POSIX only.
     void closingDuringTheBusyWaitEndsItAndClosesOnce_data() {
         QTest::addColumn<bool>("BySignal");
         QTest::newRow("close box") << false;
@@ -539,6 +543,7 @@ private slots:
         close(Watch);
         QCOMPARE(Writes, 1);
     }
+#endif
 
     void aBaudRateChoiceReconfiguresWithoutReopening() {
         Start("COM7");
