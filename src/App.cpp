@@ -42,11 +42,7 @@ std::string PortIDOfPath(const std::string& Path, std::string& Error) {
     namespace fs = std::filesystem;
     std::error_code Failure;
     const std::string Absolute = fs::absolute(Path, Failure).lexically_normal().string();
-    if (!fs::is_character_file(Absolute, Failure)) {
-        Error = "'" + Path + "' is no serial device" +
-                (fs::exists(Absolute, Failure) ? "" : ": no such file");
-        return "";
-    }
+    if (Error = PortPathProblem(Path); !Error.empty()) return "";
     for (const std::string& Name : PortMetrics->PresentNames()) {
         const std::string PortID = PortIdOf(Name);
         const std::optional<std::string> Known = platform::ResolvePortPath(PortID);
@@ -63,6 +59,17 @@ std::string PortIDOfPath(const std::string& Path, std::string& Error) {
 }
 
 }  // namespace
+
+void ReportPortDatabaseProblems() {
+#ifndef _WIN32
+    platform::PortDatabase Database(platform::PortDatabasePath());
+    if (!Database.Load()) return;
+    const std::string Text = platform::DescribeDuplicates(Database, platform::PortDatabasePath());
+    if (Text.empty()) return;
+    ui::MessageBeep(ui::MbIconExclamation);
+    ui::ShowMessageBox(ui::TBoxKind::Error, Text);
+#endif
+}
 
 bool ApplyCommandLine(const TCommandLine& Line, std::string& Error) {
     std::string PortID = Line.PortID;

@@ -15,6 +15,9 @@ bool ApplyCommandLine(const TCommandLine& Line, std::string& Error);
 // Sets the title's conventions, the message boxes, the OS check; creates the four windows in
 // their order, gives the port list window its header text and stored placement.
 void CreateWindows();
+// Names the lines of the port database that are ignored (a COM number given twice), once
+// at start, after the windows exist.
+void ReportPortDatabaseProblems();
 // Frees the windows (after the terminal window has closed).
 void DestroyWindows();
 // Frees what StartModules made.

@@ -1,5 +1,11 @@
 #include "CommandLine.h"
 
+#ifndef _WIN32
+#include <filesystem>
+
+#include "platform/posix/TtyIdentity.h"
+#endif
+#include "platform/PortPaths.h"
 #include "serial/BaudRates.h"
 #include "settings/Global.h"
 
@@ -50,6 +56,25 @@ std::string PortIDOf(const std::string& Text) {
     return "COM" + std::to_string(Number);
 }
 
+// The argument as a shell would take it back: control characters as \n, \t or \xNN.
+std::string Visible(const std::string& Text) {
+    static const char Hex[] = "0123456789abcdef";
+    std::string Result;
+    for (char C : Text) {
+        const auto U = static_cast<unsigned char>(C);
+        if (C == '\n') {
+            Result += "\\n";
+        } else if (C == '\t') {
+            Result += "\\t";
+        } else if (U < 32 || U == 127) {
+            Result += std::string("\\x") + Hex[U >> 4] + Hex[U & 15];
+        } else {
+            Result += C;
+        }
+    }
+    return Result;
+}
+
 bool IsBaudRateItem(const std::string& Text) {
     for (std::string_view Rate : BaudRateItems)
         if (Text == Rate) return true;
@@ -91,6 +116,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
         if (!Arg.empty() && Arg[0] == '-') return Failed("unknown option '" + Arg + "'");
         if (HavePort) return Failed("more than one port given ('" + Arg + "')");
         HavePort = true;
+        // It could not stand on its line of ports.conf: a line break would add another.
+        if (platform::HoldsControlCharacter(Arg))
+            return Failed("'" + Visible(Arg) +
+                          "' holds a control character: no port can be named by it");
         if (Arg.find('/') != std::string::npos) {
             Line.PortPath = Arg;
             continue;
@@ -100,4 +129,26 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
             return Failed("'" + Arg + "' is no port: give a Port ID such as COM5 or a device path");
     }
     return Line;
+}
+
+std::string PortPathProblem(const std::string& Path) {
+#ifdef _WIN32
+    (void)Path;
+    return "";
+#else
+    namespace fs = std::filesystem;
+    std::error_code Failure;
+    // Checked before anything is written: a path named once keeps its line for good.
+    if (fs::is_character_file(Path, Failure) && platform::IsTerminalDevice(Path)) return "";
+    return "'" + Visible(Path) + "' is no serial device" +
+           (!fs::exists(Path, Failure)             ? ": no such file"
+            : fs::is_character_file(Path, Failure) ? ": it is no terminal"
+                                                   : "");
+#endif
+}
+
+TCommandLine CheckPortPath(TCommandLine Line) {
+    if (Line.Action != TCommandLine::Run || Line.PortPath.empty()) return Line;
+    const std::string Problem = PortPathProblem(Line.PortPath);
+    return Problem.empty() ? Line : Failed(Problem);
 }

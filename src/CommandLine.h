@@ -16,3 +16,10 @@ struct TCommandLine {
 
 // Args without the program name.
 TCommandLine ParseCommandLine(const std::vector<std::string>& Args);
+
+// Why the device path Path cannot be a port (it leads to no terminal), or empty. Empty on
+// Windows, where paths are refused later.
+std::string PortPathProblem(const std::string& Path);
+// Line, made a failure when its device path has a problem: checked before the program
+// starts, whose first scan of the ports may already write ports.conf.
+TCommandLine CheckPortPath(TCommandLine Line);

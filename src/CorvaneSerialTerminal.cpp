@@ -11,7 +11,8 @@
 
 int main(int argc, char** argv) {
     InstallTerminationSignals();
-    const TCommandLine Line = ParseCommandLine({argv + std::min(argc, 1), argv + argc});
+    const TCommandLine Line =
+        CheckPortPath(ParseCommandLine({argv + std::min(argc, 1), argv + argc}));
     if (Line.Action != TCommandLine::Run) {
         std::fputs(Line.Message.c_str(), Line.Action == TCommandLine::Fail ? stderr : stdout);
         return Line.ExitCode;
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("corvane-serial-terminal");
     CreateWindows();
     ReportSettingsProblem();
+    ReportPortDatabaseProblems();
     // A logout or Ctrl+C in the launching shell closes the window as its close box does.
     CloseOnTerminationSignals(DebugForm);
     DebugForm->FormShow();

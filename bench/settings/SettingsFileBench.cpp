@@ -1,6 +1,7 @@
 // Start (open and read) and exit (open, write every value, commit) on a settings file with
 // many values, as a file that grew through other tools or a script could: the time must
-// grow with the file's size only. A million values make a file of about 50 MB.
+// grow with the file's size only. 262144 values make a file of about 13 MB, near the 16 MB
+// beyond which a file is not read at all.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -66,12 +67,12 @@ void BM_WriteSettingsFile(benchmark::State& State) {
 
 BENCHMARK(BM_ReadSettingsFile)
     ->RangeMultiplier(4)
-    ->Range(1 << 14, 1 << 20)
+    ->Range(1 << 14, 1 << 18)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_WriteSettingsFile)
     ->RangeMultiplier(4)
-    ->Range(1 << 14, 1 << 20)
+    ->Range(1 << 14, 1 << 18)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

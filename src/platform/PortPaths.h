@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -13,5 +14,13 @@ using TPortPathResolver = std::function<std::optional<std::string>(const std::st
 // anything else is not found.
 TPortPathResolver SetPortPathResolver(TPortPathResolver Resolver);
 std::optional<std::string> ResolvePortPath(const std::string& PortID);
+
+// Bytes below 32 and 127: a path holding one cannot stand on a line of ports.conf.
+bool HoldsControlCharacter(std::string_view Text);
+
+// Why the port database could not be read (the text of a box), noted by its reader and
+// taken once by the start-up's report; empty when there is nothing to say.
+void NotePortDatabaseProblem(std::string Text);
+std::string TakePortDatabaseProblem();
 
 }  // namespace platform

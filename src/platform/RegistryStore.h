@@ -27,8 +27,11 @@ public:
     // Why the last OpenKey or CloseKey failed: a key that exists but cannot be read, or a
     // commit that did not take. Empty after success and for a key that does not exist.
     virtual std::string LastError() const { return {}; }
-    // For a key that cannot be read: leaves it as it is, and makes later opens read and
-    // write a copy beside it. Returns the copy's Location, empty when there is no such copy.
+    // The open key was read, but the user made it read-only: it is not to be written over.
+    virtual bool ReadOnly() const { return false; }
+    // For a key that cannot be read or is read-only: leaves it as it is, and makes later
+    // opens read and write a copy beside it. Returns the copy's Location, empty when there is
+    // no such copy.
     virtual std::string SetAside() { return {}; }
 };
 

@@ -62,6 +62,10 @@ struct TCommConfig {
     uint8_t ByteSize = 8;
     uint8_t Parity = NoParity;
     uint8_t StopBits = OneStopBit;
+    // The levels DTR and RTS keep while SetState applies the rest, for a device whose
+    // configuration drives the lines too (Windows' control block); GetState leaves them.
+    bool Dtr = false;
+    bool Rts = false;
 };
 
 // COMMTIMEOUTS, in its order.

@@ -40,3 +40,22 @@ std::string TxBytesOfKeys(std::string_view Keys) {
     }
     return Bytes;
 }
+
+TTypedBytes TxBytesOfTyped(std::u16string_view Text) {
+    TTypedBytes Typed;
+    for (size_t I = 0; I < Text.size(); ++I) {
+        char32_t C = Text[I];
+        if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 &&
+            Text[I + 1] <= 0xDFFF)
+            C = 0x10000 + ((C - 0xD800) << 10) + (Text[++I] - 0xDC00);
+        if (C < 32 || C == 127) continue;
+        // A lone surrogate, like any character beyond the page, has no byte.
+        const std::optional<uint8_t> Byte =
+            C >= 0xD800 && C <= 0xDFFF ? std::nullopt : RxCharToByte(C);
+        if (Byte)
+            Typed.Bytes += static_cast<char>(*Byte);
+        else
+            Typed.Unsendable = true;
+    }
+    return Typed;
+}

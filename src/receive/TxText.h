@@ -15,3 +15,12 @@ std::string TxKeysOfText(std::u16string_view Text);
 
 // The bytes that keys send: each '\n' as Enter's bytes, every other key as itself.
 std::string TxBytesOfKeys(std::string_view Keys);
+
+// Characters as typed (a key's text, an input method's committed text): each its
+// Windows-1252 byte. Control characters type nothing here, since the keys that type them
+// are told apart by the key; a character without a byte is left out, and Unsendable says so.
+struct TTypedBytes {
+    std::string Bytes;
+    bool Unsendable = false;  // a character without a byte
+};
+TTypedBytes TxBytesOfTyped(std::u16string_view Text);

@@ -106,7 +106,11 @@ bool TSerial::Open(const std::string& Name, const std::string& BaudRate, const s
         FPortName = Name;
         FIsOpen = true;
     }
+    DtrOn = RtsOn = false;
     Configure(BaudRate, Parity, DataBits, FlowControl);
+    // Opening raised both lines on most drivers; the terminal starts with both low.
+    SetDTR(false);
+    SetRTS(false);
     SetTimeouts(0, 0, 0, 0, 0);
     return true;
 }
@@ -150,11 +154,13 @@ bool TSerial::Configure(const std::string& BaudRate, const std::string& Parity,
     if (Bits == 7 || Bits == 8) Config.ByteSize = static_cast<uint8_t>(Bits);
     Config.Parity = UpperCase(Parity) == "EVEN" ? platform::EvenParity : platform::NoParity;
     Config.StopBits = platform::OneStopBit;
+    // DTR and RTS stay as they were driven: a board wired for auto-reset would reset on
+    // every change of rate.
+    Config.Dtr = DtrOn;
+    Config.Rts = RtsOn;
     // A rate the driver cannot run leaves the line as it was, which the user must be told.
     const bool Applied = Handle->SetState(Config);
     if (!Applied && ShowErrors) ShowErrorBox("Unable to set configuration on serial port.");
-    SetDTR(false);
-    SetRTS(false);
     return Applied;
 }
 
@@ -212,11 +218,15 @@ uint32_t TSerial::OutQueueCount() {
 }
 
 void TSerial::SetDTR(bool On) {
-    if (CheckPort()) Handle->SetDTR(On);
+    if (!CheckPort()) return;
+    Handle->SetDTR(On);
+    DtrOn = On;
 }
 
 void TSerial::SetRTS(bool On) {
-    if (CheckPort()) Handle->SetRTS(On);
+    if (!CheckPort()) return;
+    Handle->SetRTS(On);
+    RtsOn = On;
 }
 
 uint32_t TSerial::ModemStatus() {

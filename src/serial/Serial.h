@@ -45,7 +45,8 @@ public:
     bool InWait() const { return Waiting; }
     void Close(bool Forget);
     // False when the port is not open or its driver refused the settings (then shown when
-    // errors are shown); the port keeps the configuration it had.
+    // errors are shown); the port keeps the configuration it had. DTR and RTS keep their
+    // levels throughout; Open starts both low.
     bool Configure(const std::string& BaudRate, const std::string& Parity,
                    const std::string& DataBits, const std::string& FlowControl);
     // The rate the open port runs at now; 0 when it is closed or cannot tell.
@@ -93,6 +94,9 @@ private:
     std::string PendingTx;
     std::unique_ptr<char[]> TxBuffer;  // the character being sent, NUL-terminated
     platform::TCommTimeouts Timeouts;
+    // The levels the lines were last driven to, which a configuration keeps; window thread.
+    bool DtrOn = false;
+    bool RtsOn = false;
     std::atomic<uint32_t> FLastError{0};
     bool ShowErrors = false;
     TPortBusyView* BusyView = nullptr;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "boxes/MessageBox.h"
+#include "platform/PortPaths.h"
 #include "settings/Global.h"
 
 namespace {
@@ -32,32 +33,8 @@ std::string Details(const platform::RegistryStore& Store) {
     return Text + ": " + Store.LastError();
 }
 
-}  // namespace
-
-std::string SettingsKey() { return SettingsKeyPath.substr(1) + SettingsKeyName; }
-
-void ReadSettings(platform::RegistryStore& Store) {
-    SetAside = false;
-    PendingProblem.clear();
-    if (!Store.OpenKey(false)) {
-        const std::string Reason = Store.LastError();
-        if (Reason.empty()) {
-            ReadValues = Settings;
-            return;
-        }
-        const std::string Original = Store.Location();
-        const std::string Copy = Store.SetAside();
-        SetAside = true;
-        const bool CopyRead = !Copy.empty() && Store.OpenKey(false);
-        PendingProblem = "The settings file " + Original + " cannot be read: " + Reason +
-                         ".\r\nThe terminal leaves it as it is and runs with " +
-                         (CopyRead ? "the settings saved in " + Copy : "the default settings") +
-                         (Copy.empty() ? "." : "; settings you change are saved to " + Copy + ".");
-        if (!CopyRead) {
-            ReadValues = Settings;
-            return;
-        }
-    }
+// Every entry that the open store holds, by its kind; then closes the store.
+void ReadEntries(platform::RegistryStore& Store) {
     for (TSettingRecord& Entry : Settings) {
         switch (Entry.Kind) {
             case skString:
@@ -73,6 +50,48 @@ void ReadSettings(platform::RegistryStore& Store) {
         }
     }
     Store.CloseKey();
+}
+
+// Leaves the stored key as it is and turns the store to the copy beside it, which is open
+// afterwards when there is one to read; Why says what is wrong with the key, Otherwise what
+// the terminal runs with when there is no copy. The box text waits for ReportSettingsProblem.
+bool TurnToCopy(platform::RegistryStore& Store, const std::string& Why,
+                const std::string& Otherwise) {
+    const std::string Copy = Store.SetAside();
+    SetAside = true;
+    const bool CopyRead = !Copy.empty() && Store.OpenKey(false);
+    PendingProblem = Why + ".\r\nThe terminal leaves it as it is and runs with " +
+                     (CopyRead ? "the settings saved in " + Copy : Otherwise) +
+                     (Copy.empty() ? "." : "; settings you change are saved to " + Copy + ".");
+    return CopyRead;
+}
+
+}  // namespace
+
+std::string SettingsKey() { return SettingsKeyPath.substr(1) + SettingsKeyName; }
+
+void ReadSettings(platform::RegistryStore& Store) {
+    SetAside = false;
+    PendingProblem.clear();
+    if (!Store.OpenKey(false)) {
+        const std::string Reason = Store.LastError();
+        if (Reason.empty() ||
+            !TurnToCopy(Store,
+                        "The settings file " + Store.Location() + " cannot be read: " + Reason,
+                        "the default settings")) {
+            ReadValues = Settings;
+            return;
+        }
+    } else if (Store.ReadOnly()) {
+        // Its values are read, and a copy that an earlier run saved is read over them.
+        const std::string Why = "The settings file " + Store.Location() + " is read-only";
+        ReadEntries(Store);
+        if (!TurnToCopy(Store, Why, "its settings")) {
+            ReadValues = Settings;
+            return;
+        }
+    }
+    ReadEntries(Store);
     ReadValues = Settings;
 }
 
@@ -126,8 +145,12 @@ void WriteSettings() {
 }
 
 void ReportSettingsProblem() {
-    if (PendingProblem.empty()) return;
-    const std::string Text = std::exchange(PendingProblem, {});
+    std::string Text = std::exchange(PendingProblem, {});
+    // The port database lies beside the settings file; what kept it from being read is said
+    // in the same box.
+    if (const std::string Ports = platform::TakePortDatabaseProblem(); !Ports.empty())
+        Text += (Text.empty() ? "" : "\r\n\r\n") + Ports;
+    if (Text.empty()) return;
     ui::MessageBeep(ui::MbIconHand);
     ui::ShowMessageBox(ui::TBoxKind::Error, Text);
 }

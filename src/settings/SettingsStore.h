@@ -16,7 +16,7 @@ std::string SettingsKey();
 // Fills Settings from the store; a missing key or value keeps the current value, a value
 // of the wrong type is skipped. A key that exists but cannot be read is set aside: it is
 // left as it is, the copy beside it (if any) is read instead, and ReportSettingsProblem
-// then says so.
+// then says so. A read-only key is read and set aside likewise, its copy read over it.
 void ReadSettings(platform::RegistryStore& Store);
 void ReadSettings();
 // When SettingsChanged is set, writes all entries and clears it. Throws ERegistryError
@@ -25,5 +25,6 @@ void ReadSettings();
 // positions changed.
 void WriteSettings(platform::RegistryStore& Store);
 void WriteSettings();
-// Shows, once, the box that says why the stored settings could not be read.
+// Shows, once, the box that says why the stored settings, or the port database, could not
+// be read or may not be written over.
 void ReportSettingsProblem();

@@ -83,7 +83,9 @@ void TDebugForm::CreateControls() {
     Panel2->setObjectName("Panel2");
     ButtonPanel = new QWidget(this);
     ButtonPanel->setObjectName("ButtonPanel");
-    ButtonPanel->setFocusPolicy(Qt::ClickFocus);
+    // Only a click in the receive pane parks the focus here (the copy keys work through it);
+    // a click on a greyed control or between the controls would leave typed keys unsent.
+    ButtonPanel->setFocusPolicy(Qt::NoFocus);
     ButtonPanel->resize(647, 45);
 
     TxRxPanel = new QFrame(this);

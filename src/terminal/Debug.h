@@ -26,6 +26,7 @@
 class QAction;
 class QClipboard;
 class QMenu;
+class QInputMethodEvent;
 class QKeyEvent;
 class QMenu;
 class THexDumpForm;
@@ -165,6 +166,9 @@ public:
     // A key went down anywhere in the window, before the focused control; true when the
     // key is used up here.
     bool FormKeyDown(QKeyEvent* Event);
+    // Text that a dead key or an input method committed to the transmit pane goes out as
+    // typed text does; the event is left to carry only what the pane may show.
+    void TransmitterInputMethod(QInputMethodEvent* Event);
     void ControlLineClicked(QCheckBox* Box);
     void ApplyControlLine(QCheckBox* Box);
     int64_t NowMs() const;
@@ -275,7 +279,8 @@ public:
     // A line in a text log about the port: "COM20 " + What.
     void LogPortEvent(const std::string& What);
     void ShowHexDump();
-    // At close: the log is flushed and closed, the hex dump's place kept.
+    // At close: the log is stopped and its file given two seconds at most to take the rest;
+    // the hex dump's place is kept.
     void StopKeeping();
 
 protected:

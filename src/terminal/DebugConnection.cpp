@@ -163,12 +163,10 @@ void TDebugForm::SerialConfigChange() {
     const std::string Before = Settings[siBaudRate].StrValue;
     Transmitter->setFocus();
     if (SerialPort.IsOpen()) {
+        // The lines keep the levels their boxes show while the rate changes.
         const bool Applied =
             SerialPort.Configure(Text(DBaudRate), Settings[siParity].StrValue,
                                  Settings[siDataBits].StrValue, Settings[siFlowControl].StrValue);
-        // The configuration lowers both lines; they go back to what the boxes show.
-        ApplyControlLine(DTRBox);
-        ApplyControlLine(RTSBox);
         if (!Applied) ShowBaudRateInEffect(Before);
     }
     Settings[siBaudRate].SetStrValue(Text(DBaudRate));

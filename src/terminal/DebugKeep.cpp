@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSaveFile>
+#include <chrono>
 
 #include "boxes/MessageBox.h"
 #include "receive/RxSelection.h"
@@ -38,6 +39,9 @@ std::string FileName(const std::string& Path) {
     return QFileInfo(QString::fromStdString(Path)).fileName().toStdString();
 }
 
+// How long the close waits for a log file that takes its bytes slowly or not at all.
+constexpr std::chrono::milliseconds CloseWait{2000};
+
 }  // namespace
 
 void TDebugForm::CreateReceiverMenu() {
@@ -63,9 +67,9 @@ void TDebugForm::CreateReceiverMenu() {
 
 void TDebugForm::UpdateReceiverMenu() {
     CopyAction->setEnabled(RxScreen.SelStart != RxScreen.SelEnd);
-    LogAction->setText(RxLog.Active()
-                           ? QString::fromStdString("Stop Logging (" + FileName(LogPath) + ")")
-                           : QString("Log to File..."));
+    // A menu text takes "&" for the shortcut mark and "&&" for itself.
+    const QString Name = QString::fromStdString(FileName(LogPath)).replace('&', "&&");
+    LogAction->setText(RxLog.Active() ? "Stop Logging (" + Name + ")" : QString("Log to File..."));
     ClearAction->setEnabled(ClearButton->isEnabled());
 }
 
@@ -121,7 +125,8 @@ void TDebugForm::StartLogging() {
         SettingsChanged = true;
     }
     bool AppendToFile = false;
-    if (QFileInfo::exists(QString::fromStdString(Choice->Path))) {
+    // A pipe or a device takes a stream: there is no end to add to, nor anything to replace.
+    if (QFileInfo(QString::fromStdString(Choice->Path)).isFile()) {
         ui::MessageBeep(ui::MbIconQuestion);
         const ui::TBoxAnswer Answer = ui::ShowMessageBox(
             ui::TBoxKind::QuestionCancel,
@@ -151,7 +156,12 @@ void TDebugForm::StopLogging() {
 }
 
 void TDebugForm::LogFailed() {
-    StopLogging();
+    // The log being written stops with its box; one stopped before says its end was lost.
+    if (RxLog.Failed()) StopLogging();
+    for (const auto& [Path, Reason] : RxLog.TakeEndFailures())
+        ShowErrorBox("Could not write the end of the log file " +
+                     QFile::decodeName(QByteArray::fromStdString(Path)).toStdString() + ": " +
+                     Reason + ".");
 }
 
 void TDebugForm::LogPortEvent(const std::string& What) {
@@ -170,6 +180,8 @@ void TDebugForm::ShowHexDump() {
 
 void TDebugForm::StopKeeping() {
     StopLogging();
+    // The window never waits for a log file but here, and not for long.
+    RxLog.Finish(CloseWait);
     if (!HexDumpForm) return;
     SaveWindowPlacement(HexDumpForm, siHexDumpPos);
     HexDumpForm->hide();

@@ -1,5 +1,6 @@
 // Typing, the control lines, echo, pause and resume, and the lights.
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextCursor>
@@ -87,8 +88,25 @@ bool TDebugForm::FormKeyDown(QKeyEvent* Event) {
     return true;
 }
 
+void TDebugForm::TransmitterInputMethod(QInputMethodEvent* Event) {
+    // Text being composed (preedit) is shown by the pane and sent only once committed.
+    if (Event->commitString().isEmpty() && Event->replacementLength() == 0) return;
+    const QString Commit = Event->commitString();
+    const TTypedKey Typed = TxBytesOfTyped(
+        std::u16string_view(reinterpret_cast<const char16_t*>(Commit.utf16()), Commit.size()));
+    if (Typed.Unsendable) ui::MessageBeep(ui::MbOk);
+    const bool Keep = !Typed.Bytes.empty() && TransmitterKeyPress(Typed.Bytes);
+    // The pane gets what was sent, and keeps what it shows: sent text cannot be replaced.
+    Event->setCommitString(Keep ? RxBytesToText(Typed.Bytes) : QString());
+}
+
 bool TDebugForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::FocusIn && Watched == Transmitter) TransmitterEnter();
+    // Dead keys and input methods type by committing text, never by a key press.
+    if (Event->type() == QEvent::InputMethod && Watched == Transmitter) {
+        TransmitterInputMethod(static_cast<QInputMethodEvent*>(Event));
+        return false;
+    }
     // The middle button would paste the selection into the pane without sending it.
     if ((Event->type() == QEvent::MouseButtonPress ||
          Event->type() == QEvent::MouseButtonRelease) &&

@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 
-#include "receive/Cp1252.h"
 #include "receive/TxText.h"
 
 int VirtualKeyOf(const QKeyEvent& Event) {
@@ -81,14 +80,10 @@ TTypedKey TypedBytesOf(const QKeyEvent& Event) {
             break;
     }
     const QString Text = Event.text();
-    if (Text.isEmpty() || Text.size() > 2) return {};
-    const char32_t C = Text.size() == 2 ? QChar::surrogateToUcs4(Text.at(0), Text.at(1))
-                                        : char32_t{Text.at(0).unicode()};
+    if (Text.size() > 2) return {};
     // Keys without a character of their own (arrows, F-keys) report control text or none.
-    if (C < 32 || C == 127) return {};
-    const std::optional<uint8_t> Byte = RxCharToByte(C);
-    if (!Byte) return {{}, true};
-    return {std::string(1, static_cast<char>(*Byte))};
+    return TxBytesOfTyped(
+        std::u16string_view(reinterpret_cast<const char16_t*>(Text.utf16()), Text.size()));
 }
 
 bool IsPasteKey(const QKeyEvent& Event) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "receive/TxText.h"
+
 class QKeyEvent;
 
 // Qt reports keys and the text they produce; the terminal reasons in the virtual-key codes
@@ -16,10 +18,7 @@ class QKeyEvent;
 //     that produces no character types nothing; one whose character has no byte in the
 //     code page types nothing either, and says so, since the pane must not show it.
 int VirtualKeyOf(const QKeyEvent& Event);
-struct TTypedKey {
-    std::string Bytes;
-    bool Unsendable = false;  // a character without a byte
-};
+using TTypedKey = TTypedBytes;
 TTypedKey TypedBytesOf(const QKeyEvent& Event);
 // The keys that paste into the pane other than Ctrl+V, which types 22: Shift+Insert and
 // the keyboard's own Paste keys.

@@ -53,6 +53,8 @@ class PauseClearTest : public QObject {
     }
     QByteArray StopRawLog() {
         DebugForm->LogAction->trigger();
+        // Stop returns at once; the file is whole once its writer has ended.
+        DebugForm->RxLog.Finish(std::chrono::seconds(20));
         QFile File(LogFile());
         File.open(QIODevice::ReadOnly);
         return File.readAll();

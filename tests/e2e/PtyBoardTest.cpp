@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <filesystem>
 #include <fstream>
 
 #include "App.h"
@@ -257,6 +258,70 @@ private slots:
         QCOMPARE(QString::fromStdString(Settings[siDebugComPort].StrValue), QString("COM20"));
         std::ifstream Again(Folder + "/CorvaneInc/RovuvaZarazazo/ports.conf");
         QCOMPARE(std::string((std::istreambuf_iterator<char>(Again)), {}), Lines);
+    }
+
+    // A second line for COM20 (line 2) names a spare board: it is named once at start, and
+    // the spare going and coming leaves the open COM20 alone. A third board, COM21, shows
+    // when the device watch has handled what came before it.
+    void aDuplicateLineIsNamedOnceAndItsBoardTouchesNoPort() {
+        const std::string Folder = Here->Dir.path().toStdString();
+        const std::string Database = Folder + "/CorvaneInc/RovuvaZarazazo/ports.conf";
+        std::ofstream(Database, std::ios::app)
+            << "COM20=" << Folder << "/spare\nCOM21=" << Folder << "/marker\n";
+        TPtyBoard Spare(Folder + "/spare"), Marker(Folder + "/marker");
+        Start();
+        ReportPortDatabaseProblems();
+        QCOMPARE(Boxes, std::vector<std::string>{Database + ", line 2: COM20=" + Folder +
+                                                 "/spare is ignored, as line 1 names COM20 "
+                                                 "already."});
+        QTRY_COMPARE(ReceiveThreads(), 1);
+        for (int Round = 0; Round < 2; ++Round) {
+            if (Round == 0) {
+                Spare.Unplug();
+                Marker.Unplug();
+            } else {
+                Spare.PlugIn();
+                Marker.PlugIn();
+            }
+            QTRY_COMPARE(Present("COM21"), Round == 1);
+            QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM20)"));
+            QVERIFY(SerialPort.IsOpen());
+            QCOMPARE(ReceiveThreads(), 1);
+        }
+        Board->Send("first");
+        QTRY_COMPARE(Row(0), std::string("first"));
+        QCOMPARE(Boxes.size(), size_t(1));
+    }
+
+    // The stored port's link is in folders that a plug-in script makes (and removes) only
+    // while the board is there: neither level exists at start, and the folder above them is
+    // no port's.
+    void aBoardInAFolderMadeAfterStartOpensAndReopensWhenTheFolderIsMadeAgain() {
+        const std::string Folder = Here->Dir.path().toStdString() + "/media";
+        const std::string Late = Folder + "/run/x";
+        std::filesystem::create_directory(Folder);
+        std::ofstream(Here->Dir.path().toStdString() + "/CorvaneInc/RovuvaZarazazo/ports.conf",
+                      std::ios::app)
+            << "COM22=" << Late << "/board\n";
+        StartTerminal([] { Settings[siDebugComPort].SetStrValue("COM22"); },
+                      [this] { Log.Install(); });
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal"));
+        std::unique_ptr<TPtyBoard> Late22;
+        int Line = 0;
+        for (const std::string Text : {"made", "made again"}) {
+            std::filesystem::create_directories(Late);
+            Late22 = std::make_unique<TPtyBoard>(Late + "/board");
+            QTRY_COMPARE(Caption(), QString("Corvane Serial Terminal - (COM22)"));
+            Late22->Send(Text + "\r\n");
+            // CR LF leaves a blank row between.
+            QTRY_COMPARE(Row(Line), Text);
+            Line += 2;
+            Late22.reset();
+            std::filesystem::remove_all(Folder + "/run");
+            QTRY_COMPARE(Caption(), QString("Corvane Serial Terminal"));
+            QCOMPARE(ReceiveThreads(), 0);
+        }
+        QVERIFY(Boxes.empty());
     }
 
     void disableAndEnableReopenTheSamePort() {

@@ -93,6 +93,15 @@ class TransmitTest : public QObject {
         Menu->close();
     }
 
+    // An input method's event for the transmit pane, as the platform sends it: the text
+    // committed (replacing Length characters From the caret) and the text still composed.
+    static void InputMethod(const QString& Commit, const QString& Preedit = {}, int From = 0,
+                            int Length = 0) {
+        QInputMethodEvent Event(Preedit, {});
+        Event.setCommitString(Commit, From, Length);
+        QApplication::sendEvent(DebugForm->Transmitter, &Event);
+    }
+
     void Resume() {
         DebugForm->PauseResumeButtonClick();
         for (int Tick = 0; Tick < 2000 && DebugForm->PauseState != 0; ++Tick)
@@ -174,6 +183,70 @@ private slots:
         QCOMPARE(DebugForm->Transmitter->toPlainText(), u"\u00e9\u20ac\u00fca"_qs);
         QCOMPARE(Row(0), std::string("\xe9\x80\xfc"
                                      "a"));
+    }
+
+    // A dead key, then e (US international layout): the key presses go to the input method,
+    // which commits the composed character.
+    void aCharacterComposedByAnInputMethodGoesOutAsTypedTextDoes() {
+        Start("COM20");
+        DebugForm->Transmitter->setFocus();
+        Press(Qt::Key_A, {}, "a");
+        InputMethod({}, u"\u00b4"_qs);  // the dead acute, still composing
+        QCOMPARE(ReceivedWhenQuiet(), std::string("a"));
+        InputMethod(u"\u00e9"_qs);
+        Press(Qt::Key_B, {}, "b");
+        QTRY_COMPARE(Board->Received(), std::string("a\xe9"
+                                                    "b"));
+        QCOMPARE(PaneText(), u"a\u00e9b"_qs);
+        QCOMPARE(Row(0), std::string("a\xe9"
+                                     "b"));
+
+        // A commit that starts the next composition sends only what it committed.
+        InputMethod(u"\u00fc"_qs, "x");
+        QTRY_COMPARE(Board->Received(), std::string("a\xe9"
+                                                    "b\xfc"));
+        InputMethod({});
+        QCOMPARE(PaneText(), u"a\u00e9b\u00fc"_qs);
+        // A committed character without a byte: a beep, and nothing sent or shown.
+        InputMethod(u"\u03a9"_qs);
+        QCOMPARE(Beeps, std::vector<unsigned>{ui::MbOk});
+        // What was sent stays in the pane even when the input method would replace it.
+        InputMethod("e", {}, -1, 1);
+        QTRY_COMPARE(Board->Received(), std::string("a\xe9"
+                                                    "b\xfc"
+                                                    "e"));
+        QCOMPARE(ReceivedWhenQuiet(), std::string("a\xe9"
+                                                  "b\xfc"
+                                                  "e"));
+        QCOMPARE(PaneText(), u"a\u00e9b\u00fce"_qs);
+        QCOMPARE(Row(0), std::string("a\xe9"
+                                     "b\xfc"
+                                     "e"));
+    }
+
+    void aComposedCharacterWithNoPortShowsTheBoxOfTyping_data() {
+        QTest::addColumn<bool>("Disabled");
+        QTest::addColumn<QString>("Box");
+        QTest::addColumn<QString>("Pane");
+        QTest::newRow("none selected")
+            << false << "No serial port open.  Please select a port." << u"\u00e9"_qs;
+        QTest::newRow("disabled") << true
+                                  << "Corvane Serial Terminal is disabled.  Click the Enable "
+                                     "button to reopen selected serial port."
+                                  << QString();
+    }
+    void aComposedCharacterWithNoPortShowsTheBoxOfTyping() {
+        QFETCH(bool, Disabled);
+        QFETCH(QString, Box);
+        QFETCH(QString, Pane);
+        Start(Disabled ? "COM20" : "NONE");
+        if (Disabled) DebugForm->DisablePort();
+        DebugForm->Transmitter->setFocus();
+        InputMethod(u"\u00e9"_qs);
+        QCOMPARE(Boxes, std::vector<std::string>{Box.toStdString()});
+        QCOMPARE(Beeps, std::vector<unsigned>{ui::MbIconInformation});
+        QCOMPARE(PaneText(), Pane);
+        QCOMPARE(Board->Received(), std::string());
     }
 
     void enterSendsTheChosenLineEndAndEchoesIt_data() {
@@ -413,6 +486,34 @@ private slots:
         QCOMPARE(DebugForm->PauseState, uint8_t(0));
         QVERIFY(CountInStore('z') == 5);
         QCOMPARE(CountInStore('\0'), 0);
+    }
+
+    // A click on a greyed control, or between the controls, must not leave the focus where
+    // typed keys go nowhere.
+    void typingAfterAClickOnAGreyedButtonReachesTheBoard() {
+        Start("COM20");
+        Settings[siEchoOn].BoolValue = false;
+        QTest::mouseClick(DebugForm->PauseResumeButton, Qt::LeftButton);
+        QTest::mouseClick(DebugForm->PauseResumeButton, Qt::LeftButton);
+        DebugForm->PauseTimer->stop();  // the replay waits while the greyed buttons are clicked
+        QCOMPARE(DebugForm->PauseResumeButton->text(), QString("Resuming"));
+        QVERIFY(!DebugForm->PauseResumeButton->isEnabled());
+        QVERIFY(!DebugForm->ClearButton->isEnabled());
+        const QPoint Between(1, 1);
+        QCOMPARE(DebugForm->ButtonPanel->childAt(Between), nullptr);
+        const std::pair<QWidget*, QPoint> Clicks[] = {
+            {DebugForm->PauseResumeButton, DebugForm->PauseResumeButton->rect().center()},
+            {DebugForm->ClearButton, DebugForm->ClearButton->rect().center()},
+            {DebugForm->ButtonPanel, Between}};
+        std::string Typed;
+        for (const auto& [Where, Point] : Clicks) {
+            QTest::mouseClick(Where, Qt::LeftButton, {}, Point);
+            QVERIFY(QApplication::focusWidget() != nullptr);
+            Press(Qt::Key_K, {}, "k");
+            Typed += 'k';
+            QTRY_COMPARE(Board->Received(), Typed);
+        }
+        QCOMPARE(PaneText(), QString::fromStdString(Typed));
     }
 
     void theClearButtonEmptiesBothPanes() {

@@ -2,6 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "CommandLine.h"
+#ifndef _WIN32
+#include <fstream>
+
+#include "../support/PtyBoard.h"
+#include "settings/TempFolder.h"
+#endif
 
 namespace {
 
@@ -53,6 +59,10 @@ TEST(CommandLine, BadArgumentsExitWith2AndSayWhy) {
         {{"COM"}, "'COM' is no port"},
         {{"ttyUSB0"}, "'ttyUSB0' is no port: give a Port ID such as COM5 or a device path"},
         {{""}, "'' is no port"},
+        {{"/tmp/d\nCOM8=/p"}, "'/tmp/d\\nCOM8=/p' holds a control character"},
+        {{"/dev/tty\tS0"}, "'/dev/tty\\tS0' holds a control character"},
+        {{"/dev/ttyS0\r"}, "'/dev/ttyS0\\x0d' holds a control character"},
+        {{"COM5\x1b"}, "'COM5\\x1b' holds a control character"},
     };
     for (const TBad& C : Cases) {
         const TCommandLine Line = ParseCommandLine(C.Args);
@@ -80,5 +90,44 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutStarting) {
     EXPECT_EQ(Version.ExitCode, 0);
     EXPECT_EQ(Version.Message, "corvane-serial-terminal 1.0\n");
 }
+
+#ifndef _WIN32
+// A device path is checked before the program starts, so a refused one writes nothing.
+TEST(CommandLine, ADevicePathMustLeadToATerminal) {
+    TTempFolder Temp;
+    const std::string Folder = Temp.Path;
+    TPtyBoard Board(Folder + "/board");
+    std::ofstream(Folder + "/file") << "x";
+    struct TCase {
+        std::string Path, Says;  // nothing said: the line runs
+    };
+    const TCase Cases[] = {
+        {Folder + "/board", ""},
+        {Board.DevicePath(), ""},
+        {"/dev/null", "'/dev/null' is no serial device: it is no terminal"},
+        {Folder + "/file", "'" + Folder + "/file' is no serial device\n"},
+        {Folder, "'" + Folder + "' is no serial device\n"},
+        {Folder + "/missing", "'" + Folder + "/missing' is no serial device: no such file"},
+    };
+    for (const TCase& C : Cases) {
+        const TCommandLine Line = CheckPortPath(ParseCommandLine({C.Path, "--baud", "300"}));
+        if (C.Says.empty()) {
+            EXPECT_EQ(Line.Action, TCommandLine::Run) << C.Path << ": " << Line.Message;
+            EXPECT_EQ(Line.PortPath, C.Path);
+            EXPECT_EQ(Line.BaudRate, "300");
+        } else {
+            EXPECT_EQ(Line.Action, TCommandLine::Fail) << C.Path;
+            EXPECT_EQ(Line.ExitCode, 2) << C.Path;
+            EXPECT_EQ(Line.Message.rfind("corvane-serial-terminal: " + C.Says, 0), 0u)
+                << Line.Message;
+        }
+    }
+    // Port IDs, help and earlier failures pass through as they are.
+    EXPECT_EQ(CheckPortPath(ParseCommandLine({"COM5"})).PortID, "COM5");
+    EXPECT_EQ(CheckPortPath(ParseCommandLine({"--help"})).Action, TCommandLine::ShowHelp);
+    EXPECT_EQ(CheckPortPath(ParseCommandLine({"/dev/null", "--baud", "1"})).Message,
+              ParseCommandLine({"--baud", "1"}).Message);
+}
+#endif
 
 }  // namespace

@@ -97,6 +97,15 @@ public:
         ++SetStateCount;
         if (C.BaudRate != 0 && C.BaudRate == RefusedRate) return false;
         Config = C;
+        // As the Windows comm functions do, the configuration drives the lines too.
+        if (C.Dtr != DtrOn) {
+            DtrOn = C.Dtr;
+            DtrHistory.push_back({DtrOn, std::chrono::steady_clock::now()});
+        }
+        if (C.Rts != RtsOn) {
+            RtsOn = C.Rts;
+            RtsHistory.push_back({RtsOn, std::chrono::steady_clock::now()});
+        }
         return true;
     }
     // The driver cannot run this rate: a configuration with it fails and changes nothing.
@@ -131,7 +140,8 @@ public:
         Errors = 0;
         return true;
     }
-    // Every level the terminal drove a line to, with when.
+    // Every level the terminal drove a line to, with when: each SetDTR or SetRTS, and each
+    // change that a configuration made.
     struct TLevel {
         bool On;
         std::chrono::steady_clock::time_point At;

@@ -416,8 +416,9 @@ private slots:
         QTRY_COMPARE(Row(0), std::string("on"));
     }
 
-    // The reconfiguration lowers both lines; afterwards they are as the boxes show.
-    void aBaudRateChangeDrivesTheLinesAsTheBoxesShow() {
+    // On a board wired for auto-reset a dip of DTR or RTS is a reset: a change of rate leaves
+    // both lines as the boxes show, without driving either even for a moment.
+    void aBaudRateChangeLeavesTheLinesAsTheBoxesShowThroughout() {
         Start("COM7");
         const std::pair<bool, bool> Boxes[] = {
             {true, true}, {true, false}, {false, true}, {false, false}};
@@ -426,9 +427,13 @@ private slots:
         for (auto [Dtr, Rts] : Boxes) {
             ClickTo(DebugForm->DTRBox, Dtr);
             ClickTo(DebugForm->RTSBox, Rts);
+            const size_t DtrDrives = Device->DtrLevels().size();
+            const size_t RtsDrives = Device->RtsLevels().size();
             DebugForm->DBaudRate->setCurrentIndex(DebugForm->DBaudRate->findText(Rates[Case % 2]));
             DebugForm->SerialConfigChange();
             QCOMPARE(Device->Rate(), uint32_t(TextToInt(Rates[Case % 2])));
+            QCOMPARE(Device->DtrLevels().size(), DtrDrives);
+            QCOMPARE(Device->RtsLevels().size(), RtsDrives);
             QCOMPARE(Device->Dtr(), Dtr);
             QCOMPARE(Device->Rts(), Rts);
             QCOMPARE(DebugForm->DTRBox->isChecked(), Dtr);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "RxPaneFixture.h"
+#include "StalledPipe.h"
 #include "TerminalProbe.h"
 #include "receive/HexDump.h"
 #include "terminal/HexDumpForm.h"
@@ -198,7 +199,8 @@ private slots:
                  Logging ? QString("Stop Logging (board.log)") : QString("Log to File..."));
         F().LogAction->trigger();
         QVERIFY(!F().RxLog.Active());
-        QCOMPARE(FileBytes(Here("board.log")), Kept);
+        // The writer closes the file on its own thread, a moment after the stop.
+        QTRY_COMPARE(FileBytes(Here("board.log")), Kept);
         QCOMPARE(Settings[siLogFolder].StrValue, Files.path().toStdString());
         QCOMPARE(Settings[siLogFormat].StrValue, std::string("Raw"));
         // The next log's dialog opens there, on that file type.
@@ -231,6 +233,55 @@ private slots:
         // The terminal goes on showing what comes.
         Receive("\rstill here");
         QVERIFY(TrimmedRow(Screen().CursorPos() / RxLineLength) == "still here");
+    }
+
+    void anAmpersandInTheLogFilesNameShowsInTheMenu() {
+        Choose(Here("R&D board.log"), 1);
+        F().LogAction->trigger();
+        QVERIFY(F().RxLog.Active());
+        F().UpdateReceiverMenu();
+        QCOMPARE(F().LogAction->text(), QString("Stop Logging (R&&D board.log)"));
+        // The text without its shortcut marks, as the menu shows it.
+        QCOMPARE(F().LogAction->iconText(), QString("Stop Logging (R&D board.log)"));
+        F().LogAction->trigger();
+        QVERIFY(!F().RxLog.Active());
+    }
+
+    void theLimitOfAStalledLogGivesItsBoxAndTheTerminalGoesOnShowing() {
+        TStalledPipe Pipe(Here("stalled").toStdString());
+        QVERIFY(Pipe.Ready());
+        Choose(QString::fromStdString(Pipe.Path), 1);
+        F().LogAction->trigger();
+        QVERIFY(F().RxLog.Active());
+        // A pipe is not asked about: it has no end to add to.
+        QVERIFY(Log.Boxes.empty());
+        const std::string Chunk(1 << 20, 'x');
+        // The limit and the one batch its blocked writer holds, with room to spare.
+        for (size_t Sent = 0; Log.Boxes.empty() && Sent < 3 * TRxLog::MaxPendingBytes;
+             Sent += Chunk.size()) {
+            Receive(Chunk);
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(Log.Boxes.size(), size_t(1));
+        QCOMPARE(Log.Boxes[0], "Could not write the log file " + Pipe.Path +
+                                   ": the file takes the bytes more slowly than they arrive (64 "
+                                   "MB were waiting).  Logging has stopped.");
+        QVERIFY(!F().RxLog.Active());
+        // The window did not wait for the pipe's reader.
+        QVERIFY(!Pipe.Rescued());
+        Receive("\rstill here");
+        QCOMPARE(TrimmedRow(Screen().CursorPos() / RxLineLength), std::string("still here"));
+    }
+
+    void aPipeThatNoProgramReadsIsRefusedWithABox() {
+        TStalledPipe Pipe(Here("nobody").toStdString(), false);
+        QVERIFY(Pipe.Ready());
+        Choose(QString::fromStdString(Pipe.Path), 0);
+        F().LogAction->trigger();
+        QVERIFY(!F().RxLog.Active());
+        QCOMPARE(Log.Boxes, std::vector<std::string>{"Could not open the log file " + Pipe.Path +
+                                                     ": it is a pipe that no program reads from."});
+        QVERIFY(!Pipe.Rescued());
     }
 
     void theHexDumpShowsEveryByteFollowsTheEndAndHoldsStillWhenScrolledBack() {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/SysfsPortScanner.h"
+
 namespace platform {
 
 // A port that came or went: Kind 0 arrived, 1 removed; PortID "COMn".
@@ -18,7 +20,8 @@ struct DeviceChange {
 // owner waits for Fd to become readable, lets the nodes settle, then calls Rescan. Only what
 // can change the port list wakes it: nodes created, deleted, renamed or changed in their
 // attributes, and files written in the folder of the port database; never a write to a
-// device such as /dev/null.
+// device such as /dev/null. A folder that does not exist yet is watched for in its nearest
+// ancestor that does, where only the name on the way to it matters.
 class DeviceWatcher {
 public:
     using TPresentPorts = std::function<std::set<std::string>()>;
@@ -52,15 +55,21 @@ public:
 
 private:
     void UpdateWatches();
+    void WatchWayTo(const std::string& Folder, std::map<int, std::set<std::string>>& Ways);
     bool Matters(int Watch, uint32_t Mask, const char* Name) const;
+    void Watch(const std::string& Path, int Wd);
+    void Forget(int Wd);
+    void Drop(int Wd);
 
     TPresentPorts PresentPorts;
     TFolders Folders;
     TRules Rules;
     std::set<std::string> Present;
-    std::set<std::string> Watched;
+    std::map<std::string, int> WatchOf;   // watch descriptor of a watched folder or node
     std::map<int, std::string> FolderOf;  // folder or node, by watch descriptor
-    std::set<int> Dropped;                // watches removed here, until their end is read
+    // Ancestors of missing folders, by watch descriptor: the names that lead on to them.
+    std::map<int, std::set<std::string>> WaysOf;
+    std::set<int> Dropped;  // watches removed here, until their end is read
     std::set<std::string> Nodes;
     int Inotify = -1;
 };
@@ -72,7 +81,8 @@ std::vector<std::string> PortFolders();
 std::set<std::string> ManualPortNodes();
 // The rules for this machine's folders.
 DeviceWatcher::TRules PortWatchRules();
-// The Port IDs of the present ports, by the Linux scan.
+// The Port IDs of the present ports, by the Linux scan (of this machine, or of Paths).
 std::set<std::string> PresentPortIDs();
+std::set<std::string> PresentPortIDsIn(const PortScanPaths& Paths);
 
 }  // namespace platform

@@ -206,6 +206,9 @@ bool PosixSerialDevice::SetState(const TCommConfig& Config) {
     if (!Use) return false;
     termios2 Tio{};
     if (::ioctl(Fd, TCGETS2, &Tio) != 0) return false;
+    // A tty at rate 0 has its lines dropped, and leaving that rate makes the driver raise
+    // DTR and RTS; every other change of termios leaves the lines alone.
+    const bool LeavesRateZero = (Tio.c_cflag & CBAUD) == B0 && Config.BaudRate != 0;
     // Raw 8-bit transfer: no line editing, no translation, no flow control, no parity check.
     Tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
                      IXANY | INPCK | IUCLC | IMAXBEL);
@@ -242,7 +245,12 @@ bool PosixSerialDevice::SetState(const TCommConfig& Config) {
         Tio.c_ispeed = Config.BaudRate;
         Tio.c_ospeed = Config.BaudRate;
     }
-    return ::ioctl(Fd, TCSETS2, &Tio) == 0;
+    if (::ioctl(Fd, TCSETS2, &Tio) != 0) return false;
+    if (LeavesRateZero) {
+        SetLine(TIOCM_DTR, Config.Dtr);
+        SetLine(TIOCM_RTS, Config.Rts);
+    }
+    return true;
 }
 
 bool PosixSerialDevice::SetTimeouts(const TCommTimeouts&) {

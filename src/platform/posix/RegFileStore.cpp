@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/posix/ConfigPaths.h"
+#include "platform/posix/SmallFile.h"
 
 namespace platform {
 
@@ -109,6 +110,14 @@ public:
         return true;
     }
 
+    std::string_view Whole() const { return Text; }
+    // Goes on after the line end at or after At.
+    void ResumeAfter(size_t At) {
+        Pos = At;
+        std::string_view Rest;
+        Next(Rest);
+    }
+
 private:
     std::string_view Text;
     size_t Pos = 0;
@@ -157,6 +166,23 @@ size_t QuotedEnd(std::string_view Line, size_t Pos) {
             return Pos + 1;
     }
     return std::string_view::npos;
+}
+
+// A string with a raw line break inside its quotes (older files and other tools write
+// them), its opening quote at Start: the text goes on over the next lines up to a closing
+// quote that ends its line, and Lines resumes after that line. False when no such quote
+// comes: the line that opens it is damaged, and Lines stays where it is.
+bool ReadSplitString(TLines& Lines, size_t Start, std::string& Out) {
+    const std::string_view Text = Lines.Whole();
+    const size_t End = QuotedEnd(Text, Start);
+    if (End == std::string_view::npos) return false;
+    size_t LineEnd = Text.find_first_of("\r\n", End);
+    if (LineEnd == std::string_view::npos) LineEnd = Text.size();
+    if (!TrimLeft(Text.substr(End, LineEnd - End)).empty()) return false;
+    size_t Pos = 0;
+    if (!ReadQuoted(Text.substr(Start, End - Start), Pos, Out)) return false;
+    Lines.ResumeAfter(LineEnd);
+    return true;
 }
 
 std::optional<uint32_t> ParseDword(const std::string& Raw) {
@@ -228,28 +254,12 @@ std::string RegFileStore::Render(const std::string& KeyPath,
 }
 
 int RegFileStore::LoadFile(const std::string& Path, std::string& Bytes) {
-    Bytes.clear();
-    int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (Fd < 0) return errno;
-    struct stat Info {};
-    int Result = 0;
-    if (fstat(Fd, &Info) != 0) {
-        Result = errno;
-    } else if (S_ISDIR(Info.st_mode)) {
-        Result = EISDIR;
-    } else {
-        if (S_ISREG(Info.st_mode)) Bytes.reserve(static_cast<size_t>(Info.st_size));
-        char Buffer[65536];
-        for (;;) {
-            ssize_t N = read(Fd, Buffer, sizeof Buffer);
-            if (N < 0 && errno == EINTR) continue;
-            if (N < 0) Result = errno;
-            if (N <= 0) break;
-            Bytes.append(Buffer, static_cast<size_t>(N));
-        }
-    }
-    close(Fd);
-    return Result;
+    TFileStamp Stamp;
+    const int Failure = ReadSmallFile(Path, Bytes, &Stamp);
+    // A file the user took the write permission from (root may write any, so the mode
+    // counts), or one this user may not write, is not written over.
+    ReadOnlyFile = Failure == 0 && ((Stamp.Mode & S_IWUSR) == 0 || access(Path.c_str(), W_OK) != 0);
+    return Failure;
 }
 
 bool RegFileStore::Parse(const std::string& Text, bool& KeyFound) {
@@ -284,22 +294,31 @@ bool RegFileStore::Parse(const std::string& Text, bool& KeyFound) {
             continue;
         }
         if (!InKey || Line.empty() || Line[0] != '"') continue;
+        size_t Pos = 0;
+        std::string Name;
+        if (!ReadQuoted(Line, Pos, Name) || Pos >= Line.size() || Line[Pos] != '=') continue;
+        std::string_view Raw = Line.substr(Pos + 1);
+        if (!Raw.empty() && Raw[0] == '"') {
+            const size_t End = QuotedEnd(Raw, 0);
+            std::string Split;
+            if (End == Raw.size())
+                Put(Name, std::string(Raw));
+            else if (End == std::string_view::npos &&
+                     ReadSplitString(Lines, static_cast<size_t>(Raw.data() - Text.data()), Split))
+                Put(Name, Quote(Split));
+            // Otherwise the line is damaged.
+            continue;
+        }
         // Values of other types may continue on the next lines with a trailing '\'.
-        if (Line.back() == '\\') {
-            Joined.assign(Line);
+        if (!Raw.empty() && Raw.back() == '\\') {
+            Joined.assign(Raw);
             std::string_view Next;
             while (!Joined.empty() && Joined.back() == '\\' && Lines.Next(Next)) {
                 Joined.pop_back();
                 Joined += TrimLeft(TrimRight(Next));
             }
-            Line = Joined;
+            Raw = Joined;
         }
-        size_t Pos = 0;
-        std::string Name;
-        if (!ReadQuoted(Line, Pos, Name) || Pos >= Line.size() || Line[Pos] != '=') continue;
-        std::string_view Raw = Line.substr(Pos + 1);
-        if (!Raw.empty() && Raw[0] == '"' && QuotedEnd(Raw, 0) != Raw.size())
-            continue;  // damaged line
         Put(Name, std::string(Raw));
     }
     // An empty file holds no settings; it is no one's data to keep.
@@ -313,12 +332,13 @@ bool RegFileStore::OpenKey(bool CanCreate) {
     Error.clear();
     Dirty = false;
     IsOpen = false;
+    ReadOnlyFile = false;
     std::string Bytes;
     const int Failure = LoadFile(FilePath, Bytes);
     bool KeyFound = false;
     // A missing file, or a folder on its way that is not one, is a first run.
     if (Failure != 0 && Failure != ENOENT && Failure != ENOTDIR) {
-        Error = std::strerror(Failure);
+        Error = SmallFileFailure(Failure);
         return false;
     }
     if (Failure == 0 && !Parse(DecodeText(std::move(Bytes)), KeyFound)) {
@@ -388,6 +408,10 @@ bool RegFileStore::CloseKey() {
     IsOpen = false;
     if (!Dirty) return true;
     Dirty = false;
+    if (ReadOnlyFile) {
+        Error = "it is read-only";
+        return false;
+    }
     return WriteFileAtomically(FilePath, Render(KeyPath, Values, OtherKeys), &Error);
 }
 

@@ -14,7 +14,8 @@ namespace platform {
 // so are the other keys that an export holds.
 // The file is read as UTF-8 or 8-bit text, or as UTF-16LE with its byte-order mark (as
 // Windows exports it), with CR LF, LF or CR line ends; it is written as 8-bit text with
-// CR LF. A file that exists but cannot be read is never written over.
+// CR LF. Only a regular file of at most 16 MB is read; one that exists but cannot be read,
+// and one that is read-only, is never written over.
 class RegFileStore : public RegistryStore {
 public:
     RegFileStore(std::string FilePath, std::string KeyPath);
@@ -27,6 +28,7 @@ public:
     bool CloseKey() override;
     std::string Location() const override { return FilePath; }
     std::string LastError() const override { return Error; }
+    bool ReadOnly() const override { return IsOpen && ReadOnlyFile; }
     // The copy is the file's name with ".new" appended.
     std::string SetAside() override;
 
@@ -39,7 +41,8 @@ public:
     static std::string Quote(const std::string& Text);
 
 protected:
-    // Reads the whole file into Bytes; 0, or the errno of the failure (ENOENT: no file).
+    // Reads the whole file into Bytes and notes whether it is read-only; 0, or the failure
+    // of ReadSmallFile (ENOENT: no file).
     virtual int LoadFile(const std::string& Path, std::string& Bytes);
 
 private:
@@ -60,6 +63,7 @@ private:
     std::string Error;
     bool IsOpen = false;
     bool Dirty = false;
+    bool ReadOnlyFile = false;
 };
 
 }  // namespace platform

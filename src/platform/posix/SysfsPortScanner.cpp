@@ -4,10 +4,14 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/posix/PortDatabase.h"
+#include "platform/posix/SmallFile.h"
 #include "platform/posix/TtyIdentity.h"
 
 namespace platform {
@@ -207,6 +211,32 @@ std::optional<std::string> ResolvePort(const PortScanPaths& Paths, const std::st
     return std::nullopt;
 }
 
+// The port database as last read, shared by every scan and lookup: the scans of a rescan
+// cost a stat of an unchanged file, not a read. One file at a time (tests use many).
+std::mutex CacheMutex;
+std::optional<PortDatabase> Cached;
+std::string CachedPath;
+TFileStamp CachedStamp;
+bool StampTrusted = false;
+
+void WithPortDatabase(const std::string& Path, const std::function<void(PortDatabase&)>& Use) {
+    std::lock_guard Lock(CacheMutex);
+    // Taken before the read: a change while it reads shows at the next look.
+    const TFileStamp Now = StampOf(Path);
+    if (!Cached || CachedPath != Path || !StampTrusted || !(Now == CachedStamp)) {
+        Cached.emplace(Path);
+        CachedPath = Path;
+        if (!Cached->Load())
+            NotePortDatabaseProblem("The port database " + Path +
+                                    " cannot be read: " + Cached->LoadProblem() +
+                                    ".\r\nThe terminal leaves it as it is; the ports it finds "
+                                    "are numbered for this run only.");
+        CachedStamp = Now;
+        StampTrusted = StampSettled(Now);
+    }
+    Use(*Cached);
+}
+
 }  // namespace
 
 std::vector<SysfsTty> WalkSysfsTty(const std::string& SysfsRoot) {
@@ -242,30 +272,37 @@ std::vector<SysfsTty> WalkSysfsTty(const std::string& SysfsRoot) {
 
 std::vector<ScannedPort> ScanPorts(const PortScanPaths& Paths) {
     std::vector<SysfsTty> Ttys = WalkSysfsTty(Paths.SysfsRoot);
-    PortDatabase Database(Paths.DatabasePath);
-    Database.Load();  // an unreadable file still lets the ports be listed, unsaved
     // On-board UARTs first, so that new devices do not take the numbers meant for them.
     std::stable_partition(Ttys.begin(), Ttys.end(),
                           [](const SysfsTty& Tty) { return Tty.PreferredNumber > 0; });
     std::vector<ScannedPort> Ports;
-    for (const SysfsTty& Tty : Ttys) {
-        int Number = Database.NumberFor(Tty.Identity, Tty.PreferredNumber);
-        if (Number == 0) continue;
-        std::string Description = SafeText(Tty.Description + " (" + Tty.KernelName + ")");
-        Ports.push_back({Number, FriendlyName(Description, Number),
-                         Paths.DevFolder + "/" + Tty.KernelName, ""});
-    }
-    Database.Save();  // a failed write only means the numbers are made again next time
-    for (const PortDatabase::Entry& E : Database.Entries()) {
-        if (!E.Manual) continue;
-        if (auto Instance = TtyInstanceOf(E.Value))
-            Ports.push_back({E.Number, FriendlyName(SafeText(E.Value), E.Number), E.Value,
-                             InstanceKey(*Instance)});
-    }
+    // An unreadable file still lets the ports be listed, unsaved.
+    WithPortDatabase(Paths.DatabasePath, [&](PortDatabase& Database) {
+        for (const SysfsTty& Tty : Ttys) {
+            int Number = Database.NumberFor(Tty.Identity, Tty.PreferredNumber);
+            if (Number == 0) continue;
+            std::string Description = SafeText(Tty.Description + " (" + Tty.KernelName + ")");
+            Ports.push_back({Number, FriendlyName(Description, Number),
+                             Paths.DevFolder + "/" + Tty.KernelName, ""});
+        }
+        Database.Save();  // a failed write only means the numbers hold for this run
+        for (const PortDatabase::Entry& E : Database.Entries()) {
+            if (!E.Manual) continue;
+            if (auto Instance = TtyInstanceOf(E.Value))
+                Ports.push_back({E.Number, FriendlyName(SafeText(E.Value), E.Number), E.Value,
+                                 InstanceKey(*Instance)});
+        }
+    });
     std::stable_sort(Ports.begin(), Ports.end(), [](const ScannedPort& A, const ScannedPort& B) {
         return A.Number < B.Number;
     });
     return Ports;
+}
+
+std::vector<PortDatabase::Entry> PortDatabaseEntries(const std::string& DatabasePath) {
+    std::vector<PortDatabase::Entry> Entries;
+    WithPortDatabase(DatabasePath, [&](PortDatabase& Database) { Entries = Database.Entries(); });
+    return Entries;
 }
 
 std::vector<std::string> SysfsPortScanner::PresentPortNames() {

@@ -4,6 +4,7 @@
 
 #include "platform/PortPaths.h"
 #include "platform/PortScanner.h"
+#include "platform/posix/PortDatabase.h"
 
 namespace platform {
 
@@ -36,7 +37,10 @@ struct ScannedPort {
 // The present ports in order of COM number: the devices of the walk with their numbers from
 // the port database (new devices are added to it), and the manual entries whose path is a
 // character device now. Never opens a device.
+// The port database is read again only when its file changed.
 std::vector<ScannedPort> ScanPorts(const PortScanPaths& Paths);
+// The valid lines of the port database at DatabasePath, read as ScanPorts reads it.
+std::vector<PortDatabase::Entry> PortDatabaseEntries(const std::string& DatabasePath);
 
 class SysfsPortScanner : public PortScanner {
 public:

@@ -1,8 +1,10 @@
 #include "platform/posix/TtyIdentity.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -41,6 +43,27 @@ std::optional<TTtyInstance> TtyInstanceOf(const std::string& Path) {
         Result.LinkChanged = Link.st_ctim;
     }
     return Result;
+}
+
+bool IsTerminalDevice(const std::string& Path, const std::string& SysRoot) {
+    const std::optional<TTtyInstance> Instance = TtyInstanceOf(Path);
+    if (!Instance) return false;
+    if (Instance->IsPty) return true;
+    // Asked without opening it: an open may reset a board through its DTR line.
+    std::error_code Error;
+    const std::string Devices = SysRoot + "/dev/char";
+    if (std::filesystem::is_directory(Devices, Error)) {
+        const std::filesystem::path Class = std::filesystem::read_symlink(
+            Devices + "/" + std::to_string(major(Instance->Device)) + ":" +
+                std::to_string(minor(Instance->Device)) + "/subsystem",
+            Error);
+        return !Error && Class.filename() == "tty";
+    }
+    const int Fd = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (Fd < 0) return false;
+    const bool Terminal = isatty(Fd) == 1;
+    close(Fd);
+    return Terminal;
 }
 
 bool IsSameDeviceBack(const TTtyInstance& Gone, const TTtyInstance& Now) {

@@ -22,6 +22,10 @@ struct TTtyInstance {
 // The instance behind Path now; nothing when Path leads to no character device.
 std::optional<TTtyInstance> TtyInstanceOf(const std::string& Path);
 
+// Path leads to a character device that is a terminal: a pty, or a device of the kernel's
+// tty class (asked of SysRoot, else of the device itself). /dev/null is none.
+bool IsTerminalDevice(const std::string& Path, const std::string& SysRoot = "/sys");
+
 // Whether a port whose device Gone went away may reopen onto Now by itself. Real devices
 // come back as themselves. A pty does only behind a link made anew; behind the link that
 // stayed, or named directly, the number may belong to another program now.

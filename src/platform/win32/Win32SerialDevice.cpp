@@ -62,18 +62,20 @@ public:
         // The flag word cleared: no flow control of any kind, no parity checking, DTR and RTS
         // under program control. fBinary alone stays set: the comm functions support binary
         // mode only and require it, and every byte passes through unchanged either way.
+        // SetCommState drives DTR and RTS to what fDtrControl and fRtsControl say: they name
+        // the lines' present levels, so that a change of rate does not pulse them.
         Dcb.fBinary = TRUE;
         Dcb.fParity = 0;
         Dcb.fOutxCtsFlow = 0;
         Dcb.fOutxDsrFlow = 0;
-        Dcb.fDtrControl = DTR_CONTROL_DISABLE;
+        Dcb.fDtrControl = Config.Dtr ? DTR_CONTROL_ENABLE : DTR_CONTROL_DISABLE;
         Dcb.fDsrSensitivity = 0;
         Dcb.fTXContinueOnXoff = 0;
         Dcb.fOutX = 0;
         Dcb.fInX = 0;
         Dcb.fErrorChar = 0;
         Dcb.fNull = 0;
-        Dcb.fRtsControl = RTS_CONTROL_DISABLE;
+        Dcb.fRtsControl = Config.Rts ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE;
         Dcb.fAbortOnError = 0;
         return ::SetCommState(Handle, &Dcb) != 0;
     }

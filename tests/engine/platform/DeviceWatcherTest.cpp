@@ -127,4 +127,68 @@ TEST_F(DeviceWatcherTest, InTheSparseFolderOnlyTheNamedNodesMatter) {
     EXPECT_TRUE(Watcher.DrainEvents());
 }
 
+// A board's own folder made after the start (/run/x/board), or a by-id link whose folders
+// come one by one, far apart: each level is watched for in the one above it.
+TEST_F(DeviceWatcherTest, ABoardInAFolderMadeLaterIsSeenAndSeenAgainWhenItsFolderIsMadeAnew) {
+    const std::string Late = Folder + "/serial/by-id", Board = Late + "/board";
+    platform::DeviceWatcher Watcher(
+        [&] { return std::filesystem::exists(Board) ? Present : std::set<std::string>{}; },
+        [] { return std::vector<std::string>{}; },
+        {"", "", [&] { return std::set<std::string>{Board}; }});
+    // What the owner does: wait for the watcher, then rescan.
+    auto Woken = [&] { return Readable(Watcher.Fd()) && Watcher.DrainEvents(); };
+    using Changes = std::vector<std::pair<int, std::string>>;
+    auto Rescan = [&] {
+        Changes Result;
+        for (const platform::DeviceChange& C : Watcher.Rescan())
+            Result.push_back({C.Kind, C.PortID});
+        return Result;
+    };
+    for (int Plug = 0; Plug < 2; ++Plug) {
+        std::filesystem::create_directory(Folder + "/serial");
+        ASSERT_TRUE(Woken()) << Plug;
+        EXPECT_EQ(Rescan(), Changes{});
+        std::filesystem::create_directory(Late);
+        ASSERT_TRUE(Woken()) << Plug;
+        EXPECT_EQ(Rescan(), Changes{});
+        std::ofstream(Board) << "";
+        ASSERT_TRUE(Woken()) << Plug;
+        EXPECT_EQ(Rescan(), (Changes{{0, "COM3"}, {0, "COM5"}})) << Plug;
+        // Unplugged: the folders go with the link.
+        std::filesystem::remove_all(Folder + "/serial");
+        ASSERT_TRUE(Woken()) << Plug;
+        EXPECT_EQ(Rescan(), (Changes{{1, "COM3"}, {1, "COM5"}})) << Plug;
+    }
+}
+
+TEST_F(DeviceWatcherTest, InTheAncestorOfAMissingFolderOnlyTheNameOnTheWayMatters) {
+    std::ofstream(Folder + "/notes") << "";
+    const std::string Board = Folder + "/run/x/board";
+    platform::DeviceWatcher Watcher([this] { return Present; },
+                                    [] { return std::vector<std::string>{}; },
+                                    {"", "", [&] { return std::set<std::string>{Board}; }});
+    // Events are queued by the call that makes them: no wait is needed to see none.
+    std::ofstream(Folder + "/notes") << "written";
+    EXPECT_FALSE(Readable(Watcher.Fd(), 0)) << "a write wakes nobody";
+    std::filesystem::create_directory(Folder + "/other");
+    std::ofstream(Folder + "/runs") << "";
+    std::filesystem::remove(Folder + "/notes");
+    ASSERT_TRUE(Readable(Watcher.Fd()));
+    EXPECT_FALSE(Watcher.DrainEvents());
+    std::filesystem::create_directory(Folder + "/run");
+    ASSERT_TRUE(Readable(Watcher.Fd()));
+    EXPECT_TRUE(Watcher.DrainEvents());
+    Watcher.Rescan();
+    Watcher.DrainEvents();
+    // The way goes on below: what happens beside it does not even wake the owner.
+    std::filesystem::create_directory(Folder + "/more");
+    EXPECT_FALSE(Readable(Watcher.Fd(), 0));
+    std::ofstream(Folder + "/run/y") << "";
+    ASSERT_TRUE(Readable(Watcher.Fd()));
+    EXPECT_FALSE(Watcher.DrainEvents());
+    std::filesystem::create_directory(Folder + "/run/x");
+    ASSERT_TRUE(Readable(Watcher.Fd()));
+    EXPECT_TRUE(Watcher.DrainEvents());
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // terminals that running programs own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,43 @@ TEST_F(TtyIdentity, OtherDevicesAreBackAsThemselvesAndFilesAreNone) {
     std::ofstream(Folder + "/file") << "x";
     EXPECT_FALSE(platform::TtyInstanceOf(Folder + "/file"));
     EXPECT_FALSE(platform::TtyInstanceOf(Folder + "/missing"));
+}
+
+// What a command line may name as a port before anything is written about it.
+TEST_F(TtyIdentity, OnlyATerminalIsATerminalDevice) {
+    TPtyShell Pty;
+    ASSERT_TRUE(Pty.Running());
+    fs::create_symlink(Pty.DevicePath(), Folder + "/board");
+    fs::create_symlink("/dev/null", Folder + "/null");
+    std::ofstream(Folder + "/file") << "x";
+    // A sysfs that files /dev/null's numbers under the tty class, and one that has no
+    // devices at all: the device itself is asked then.
+    struct stat Null {};
+    ASSERT_EQ(stat("/dev/null", &Null), 0);
+    const std::string Numbers =
+        std::to_string(major(Null.st_rdev)) + ":" + std::to_string(minor(Null.st_rdev));
+    fs::create_directories(Folder + "/sys/dev/char/" + Numbers);
+    fs::create_directories(Folder + "/sys/class/tty");
+    fs::create_symlink("../../../class/tty", Folder + "/sys/dev/char/" + Numbers + "/subsystem");
+    struct TCase {
+        std::string Path, SysRoot;
+        bool Terminal;
+    };
+    const TCase Cases[] = {
+        {Pty.DevicePath(), "/sys", true},
+        {Folder + "/board", "/sys", true},
+        {Folder + "/board", Folder + "/nosys", true},
+        {"/dev/null", "/sys", false},
+        {Folder + "/null", "/sys", false},
+        {"/dev/null", Folder + "/nosys", false},
+        {"/dev/null", Folder + "/sys", true},
+        {Folder + "/file", "/sys", false},
+        {Folder, "/sys", false},
+        {Folder + "/missing", "/sys", false},
+    };
+    for (const TCase& C : Cases)
+        EXPECT_EQ(platform::IsTerminalDevice(C.Path, C.SysRoot), C.Terminal)
+            << C.Path << " with " << C.SysRoot;
 }
 
 TEST_F(TtyIdentity, TheProgramWhoseTerminalAPtyIsIsFound) {

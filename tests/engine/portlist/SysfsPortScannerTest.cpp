@@ -4,10 +4,14 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "FakeSysfs.h"
+#include "platform/posix/SmallFile.h"
 #include "ports/PortNames.h"
 
 namespace {
@@ -188,6 +192,59 @@ TEST(SysfsPortScanner, ResolverFindsPresentPortsOnly) {
         EXPECT_EQ(Resolve(Id), std::nullopt) << Id;
     Sysfs.Unplug("ttyUSB0");
     EXPECT_EQ(Resolve("COM3"), std::nullopt);
+}
+
+// Bytes this process has read from files so far (rchar).
+uint64_t BytesRead() {
+    std::ifstream In("/proc/self/io");
+    std::string Word;
+    uint64_t Count = 0;
+    while (In >> Word)
+        if (Word == "rchar:") In >> Count;
+    return Count;
+}
+
+TEST(SysfsPortScanner, RescansReadThePortDatabaseOnlyWhenItChanged) {
+    TFakeSysfs Sysfs;
+    Sysfs.AddUsbSerial("ttyUSB0", Ftdi("A1"));
+    const std::string Path = Sysfs.Folder / "ports.conf";
+    // A long comment makes a read of the file stand out from the walk of the tree.
+    const std::string Comment = "# " + std::string(4 << 20, 'x') + "\n";
+    WriteWholeFile(Path, Comment + "COM3=usb:0403:6001:sn=A1:if=00\nCOM20=/dev/null\n");
+    // Until its time stamp has aged, the next write could leave it as it is: the file is
+    // read at every scan meanwhile.
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!platform::StampSettled(platform::StampOf(Path)) &&
+           std::chrono::steady_clock::now() < Deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(platform::StampSettled(platform::StampOf(Path)));
+    SysfsPortScanner Scanner(Sysfs.Paths());
+    auto Resolve = platform::PortDatabaseResolver(Sysfs.Paths());
+    const Lines Both{"FT232R USB UART (ttyUSB0) (COM3)", "/dev/null (COM20)"};
+    EXPECT_EQ(Scanner.PresentPortNames(), Both);
+    const uint64_t Before = BytesRead();
+    for (int I = 0; I < 10; ++I) {
+        EXPECT_EQ(Scanner.PresentPortNames(), Both);
+        EXPECT_EQ(Resolve("COM20"), std::optional<std::string>("/dev/null"));
+        EXPECT_EQ(platform::PortDatabaseEntries(Path).size(), 2u);
+    }
+    EXPECT_LT(BytesRead() - Before, Comment.size()) << "an unchanged database was read again";
+
+    // A change of the same size in place, soon after the last one, is seen each time, even
+    // where both writes leave the same time stamp.
+    const std::string Short = "COM20=/dev/null\n";
+    WriteWholeFile(Path, Short);
+    EXPECT_EQ(Scanner.PresentPortNames(), Both);
+    for (const char* Number : {"21", "22", "23"}) {
+        const int Fd = open(Path.c_str(), O_WRONLY);
+        ASSERT_GE(Fd, 0);
+        ASSERT_EQ(pwrite(Fd, Number, 2, 3), 2);
+        close(Fd);
+        EXPECT_EQ(Scanner.PresentPortNames(),
+                  (Lines{"FT232R USB UART (ttyUSB0) (COM3)",
+                         std::string("/dev/null (COM") + Number + ")"}));
+        EXPECT_EQ(Resolve(std::string("COM") + Number), std::optional<std::string>("/dev/null"));
+    }
 }
 
 TEST(SysfsPortScanner, NoTtyClassIsAScanError) {

@@ -68,7 +68,7 @@ TEST_F(SerialFake, ConfigureFollowsTheTextsOrKeepsThePortsValues) {
     EXPECT_TRUE(Boxes.Entries.empty());
 }
 
-TEST_F(SerialFake, BothLinesEndLowAfterEveryConfiguration) {
+TEST_F(SerialFake, BothLinesEndLowAfterTheOpen) {
     ASSERT_TRUE(Port->Open("COM3", "9600", "none", "8", "none", true, 0));
     auto TailAfterLastSetState = [&] {
         auto& Calls = Device->Calls;
@@ -76,11 +76,44 @@ TEST_F(SerialFake, BothLinesEndLowAfterEveryConfiguration) {
         return std::vector<std::string>(Last.base(), Calls.end());
     };
     EXPECT_EQ(TailAfterLastSetState(), (std::vector<std::string>{"DTR off", "RTS off"}));
+    ASSERT_EQ(Device->SetStates.size(), 1u);
+    EXPECT_FALSE(Device->SetStates[0].Dtr);
+    EXPECT_FALSE(Device->SetStates[0].Rts);
+}
+
+// A board wired for auto-reset resets when DTR or RTS dips: a change of rate touches neither
+// line, and a device whose configuration drives them is told their present levels.
+TEST_F(SerialFake, AChangeOfRateLeavesTheLinesAsTheyWereDriven) {
+    ASSERT_TRUE(Port->Open("COM3", "9600", "none", "8", "none", true, 0));
+    const std::pair<bool, bool> Levels[] = {
+        {true, true}, {true, false}, {false, true}, {false, false}};
+    uint32_t Rate = 19200;
+    for (const auto& [Dtr, Rts] : Levels) {
+        SCOPED_TRACE(std::string("DTR ") + (Dtr ? "on" : "off") + ", RTS " + (Rts ? "on" : "off"));
+        Port->SetDTR(Dtr);
+        Port->SetRTS(Rts);
+        Device->Calls.clear();
+        EXPECT_TRUE(Port->Configure(std::to_string(Rate), "none", "8", "none"));
+        EXPECT_EQ(Device->Calls, std::vector<std::string>{"SetState"});
+        EXPECT_EQ(Device->State.BaudRate, Rate);
+        EXPECT_EQ(Device->SetStates.back().Dtr, Dtr);
+        EXPECT_EQ(Device->SetStates.back().Rts, Rts);
+        Rate = Rate == 19200 ? 115200 : 19200;
+    }
+    // A refused rate changes no line either.
     Port->SetDTR(true);
+    Device->Calls.clear();
+    Device->SetStateFails = true;
+    EXPECT_FALSE(Port->Configure("57600", "none", "8", "none"));
+    EXPECT_EQ(Device->Calls, std::vector<std::string>{"SetState"});
+    EXPECT_TRUE(Device->SetStates.back().Dtr);
+    // A port opened again starts with both lines low, whatever they were before.
     Port->SetRTS(true);
-    Port->Configure("19200", "none", "8", "none");
-    EXPECT_EQ(TailAfterLastSetState(), (std::vector<std::string>{"DTR off", "RTS off"}));
-    EXPECT_EQ(Device->State.BaudRate, 19200u);
+    Port->Close(false);
+    Device->SetStateFails = false;
+    ASSERT_TRUE(OpenCom3());
+    EXPECT_FALSE(Device->SetStates.back().Dtr);
+    EXPECT_FALSE(Device->SetStates.back().Rts);
 }
 
 TEST_F(SerialFake, WriteGivesUpAfterTenChecksOfAFullOutputQueue) {

@@ -66,6 +66,55 @@ TEST(RegFileStore, AnyTextRoundTripsAndStaysOnItsLine) {
     EXPECT_EQ(Lines, 4 + std::size(Texts));
 }
 
+// Older files and other tools leave a raw line break inside a string's quotes: the value
+// is read across it and written back escaped, on one line.
+struct TSplitCase {
+    const char* Name;
+    std::string Lines;  // the key's values, after the key's line
+    std::string Notes;  // what "Notes" reads as
+};
+
+const TSplitCase SplitCases[] = {
+    {"LineFeed", "\"Notes\"=\"first\nsecond\"\n\"After\"=\"kept\"\n", "first\nsecond"},
+    {"CarriageReturnLineFeed", "\"Notes\"=\"first\r\nsecond\"\r\n\"After\"=\"kept\"\r\n",
+     "first\r\nsecond"},
+    {"CarriageReturn", "\"Notes\"=\"first\rsecond\"\r\"After\"=\"kept\"\r", "first\rsecond"},
+    {"SeveralBreaksAndAQuoteLine", "\"Notes\"=\"a\n\n  b \\\"c\\\"\n\"\n\"After\"=\"kept\"\n",
+     "a\n\n  b \"c\"\n"},
+    {"EndsTheFile", "\"After\"=\"kept\"\n\"Notes\"=\"first\nsecond\"", "first\nsecond"},
+    {"ABracketLineInside", "\"Notes\"=\"first\n[not a key]\"\n\"After\"=\"kept\"\n",
+     "first\n[not a key]"},
+};
+
+class SplitStringTest : public ::testing::TestWithParam<TSplitCase> {};
+
+TEST_P(SplitStringTest, IsReadAcrossTheBreakAndWrittenBackEscaped) {
+    TTempFolder Folder;
+    const std::string File = Folder / "k.reg";
+    WriteWholeFile(File, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n" +
+                             GetParam().Lines);
+    {
+        platform::RegFileStore S(File, "K");
+        ASSERT_TRUE(S.OpenKey(true));
+        EXPECT_EQ(S.ReadString("Notes"), GetParam().Notes);
+        EXPECT_EQ(S.ReadString("After"), "kept");
+        S.WriteString("Other", "x");
+        ASSERT_TRUE(S.CloseKey());
+    }
+    const std::string Text = ReadWholeFile(File);
+    EXPECT_NE(Text.find("\"Notes\"=" + platform::RegFileStore::Quote(GetParam().Notes) + "\r\n"),
+              std::string::npos)
+        << Text;
+    platform::RegFileStore R(File, "K");
+    ASSERT_TRUE(R.OpenKey(false));
+    EXPECT_EQ(R.ReadString("Notes"), GetParam().Notes);
+    EXPECT_EQ(R.ReadString("After"), "kept");
+    EXPECT_EQ(R.ReadString("Other"), "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, SplitStringTest, ::testing::ValuesIn(SplitCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
 TEST(RegFileStore, MissingKeyIsNotCreatedByReading) {
     TTempFolder Folder;
     platform::RegFileStore R(Folder / "none.reg", "SOFTWARE\\X");

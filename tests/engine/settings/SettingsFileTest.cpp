@@ -143,17 +143,24 @@ const TFileCase FileCases[] = {
          EXPECT_NE(ReadWholeFile(Folder / "dotfiles/settings.reg").find("\"DebugWrap\"=\"Page\""),
                    std::string::npos);
      }},
+    // Read as it is, but the user's protection holds: changes go beside it.
     {"ReadOnly",
      [](auto&, auto& File) {
          WriteWholeFile(File, Original);
          chmod(File.c_str(), 0444);
      },
-     false, "115200", "",
+     false, "115200", "is read-only",
      [](auto&, auto& File) {
-         Rewritten(File);
+         Unchanged(File, Original);
          struct stat Info {};
          ASSERT_EQ(stat(File.c_str(), &Info), 0);
          EXPECT_EQ(Info.st_mode & 07777, 0444u);
+     }},
+    {"AFifoWithNoWriter", [](auto&, auto& File) { ASSERT_EQ(mkfifo(File.c_str(), 0644), 0); },
+     false, "9600", "cannot be read: it is not a regular file",
+     [](auto&, auto& File) {
+         EXPECT_TRUE(fs::is_fifo(File)) << "the FIFO was replaced";
+         EXPECT_NE(ReadWholeFile(File + ".new").find("\"DebugWrap\"=\"Page\""), std::string::npos);
      }},
 };
 
@@ -238,6 +245,25 @@ TEST_F(SetAsideTest, TheNextRunGoesOnFromTheCopy) {
     EXPECT_EQ(ReadWholeFile(File), Notes);
 }
 
+TEST_F(SetAsideTest, AReadOnlyFileIsReadAndTheNextRunReadsTheCopyOverIt) {
+    WriteWholeFile(File, Original);
+    ASSERT_EQ(chmod(File.c_str(), 0444), 0);
+    Run([] {
+        EXPECT_EQ(Settings[siBaudRate].StrValue, "115200");
+        Settings[siDebugWrap].SetStrValue("Page");
+        SettingsChanged = true;
+    });
+    Box.clear();
+    Run([] {});
+    ReportSettingsProblem();
+    EXPECT_EQ(Settings[siBaudRate].StrValue, "115200");
+    EXPECT_EQ(Settings[siDebugWrap].StrValue, "Page");
+    EXPECT_NE(Box.find("The settings file " + File + " is read-only"), std::string::npos) << Box;
+    EXPECT_NE(Box.find("runs with the settings saved in " + File + ".new"), std::string::npos)
+        << Box;
+    EXPECT_EQ(ReadWholeFile(File), Original);
+}
+
 // A save that fails names the file and the system's reason.
 struct TSaveFailure {
     const char* Name;
@@ -253,6 +279,12 @@ const TSaveFailure SaveFailures[] = {
      [](const TTempFolder&) {}, "Not a directory"},
     {"AFolderMadeWhereTheFileBelongs", "1.0.reg", [](const TTempFolder&) {},
      [](const TTempFolder& Folder) { fs::create_directory(Folder / "1.0.reg"); }, "Is a directory"},
+    {"AFileMadeReadOnlyWhileItRuns", "1.0.reg", [](const TTempFolder&) {},
+     [](const TTempFolder& Folder) {
+         WriteWholeFile(Folder / "1.0.reg", Original);
+         chmod((Folder / "1.0.reg").c_str(), 0444);
+     },
+     "it is read-only"},
 };
 
 class SaveFailureTest : public ::testing::TestWithParam<TSaveFailure> {};

@@ -2,6 +2,7 @@
 // on its own thread, and write errors that stop it with a reason.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "../settings/TempFolder.h"
+#include "StalledPipe.h"
 #include "receive/RxLog.h"
 
 namespace {
@@ -36,6 +38,12 @@ protected:
     }
     void Put(std::string_view Bytes) {
         Log.Append(reinterpret_cast<const uint8_t*>(Bytes.data()), static_cast<int>(Bytes.size()));
+    }
+    // Stops, and waits until the writer has closed the file: Stop alone does not wait.
+    std::string StopAndWait() {
+        const std::string Why = Log.Stop();
+        EXPECT_TRUE(Log.Finish(seconds(30)));
+        return Why;
     }
     TTempFolder Folder;
     std::string File = Folder / "board.log";
@@ -59,7 +67,7 @@ TEST_F(LogTest, RawLogIsByteForByteWhatCameInAnyPieces) {
         Put(std::string_view(Sent).substr(At, N));
         At += N;
     }
-    EXPECT_EQ(Log.Stop(), "");
+    EXPECT_EQ(StopAndWait(), "");
     EXPECT_TRUE(ReadWholeFile(File) == Sent);
 }
 
@@ -82,7 +90,7 @@ TEST_F(LogTest, TextLinesGetOneStampEachWhateverTheLineEnds) {
         TickingClock();
         ASSERT_EQ(Log.Start(File, TRxLogFormat::Text, false), "");
         for (const std::string& P : C.Pieces) Put(P);
-        EXPECT_EQ(Log.Stop(), "");
+        EXPECT_EQ(StopAndWait(), "");
         std::string Expected;
         for (size_t I = 0; I < C.Expected.size(); ++I) {
             if (C.Expected[I] == 'T' && I + 1 < C.Expected.size() && isdigit(C.Expected[I + 1])) {
@@ -102,7 +110,7 @@ TEST_F(LogTest, AnEventEndsTheLineItInterruptsAndHasALineOfItsOwn) {
     Log.Event("COM20 removed");
     Log.Event("COM20 opened");
     Put("\ntick 2\r\n");
-    EXPECT_EQ(Log.Stop(), "");
+    EXPECT_EQ(StopAndWait(), "");
     const std::string T0 = TRxLog::Timestamp(Christmas);
     const std::string T1 = TRxLog::Timestamp(Christmas + milliseconds(1));
     const std::string T2 = TRxLog::Timestamp(Christmas + milliseconds(2));
@@ -115,11 +123,11 @@ TEST_F(LogTest, AppendingKeepsWhatTheFileHeldAndReplacingDoesNot) {
     WriteWholeFile(File, "earlier\n");
     ASSERT_EQ(Log.Start(File, TRxLogFormat::Raw, true), "");
     Put("later");
-    Log.Stop();
+    StopAndWait();
     EXPECT_EQ(ReadWholeFile(File), "earlier\nlater");
     ASSERT_EQ(Log.Start(File, TRxLogFormat::Raw, false), "");
     Put("new");
-    Log.Stop();
+    StopAndWait();
     EXPECT_EQ(ReadWholeFile(File), "new");
 }
 
@@ -137,6 +145,17 @@ TEST_F(LogTest, AFileThatCannotBeOpenedSaysWhy) {
     EXPECT_EQ(Log.Start(Folder / "gone/board.log", TRxLogFormat::Raw, false),
               "No such file or directory");
     EXPECT_FALSE(Log.Active());
+}
+
+// Polls Done until it holds or a generous time has passed.
+template <class TDone>
+bool WaitFor(TDone Done) {
+    const auto Deadline = steady_clock::now() + seconds(60);
+    while (!Done()) {
+        if (steady_clock::now() > Deadline) return false;
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    return true;
 }
 
 // Writes until the log fails, as the window would go on appending.
@@ -174,45 +193,157 @@ TEST_F(LogTest, AFileWhoseFolderWasRemovedStopsWritingWithTheReason) {
 
 TEST_F(LogTest, AFileThatStallsStopsLoggingOnceTheLimitWaitsAndKeepsWhatCameBefore) {
     // A pipe whose reader does not read yet: the writer blocks as on a share that hangs.
-    const std::string Pipe = Folder / "stalled";
-    ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
-    const int Reader = open(Pipe.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(Reader, 0);
+    TStalledPipe Pipe(Folder / "stalled");
+    ASSERT_TRUE(Pipe.Ready());
     std::atomic<int> FailedCalls{0};
     Log.OnFailed = [&] { ++FailedCalls; };
-    ASSERT_EQ(Log.Start(Pipe, TRxLogFormat::Raw, false), "");
+    ASSERT_EQ(Log.Start(Pipe.Path, TRxLogFormat::Raw, false), "");
     const std::string Chunk(1 << 20, 'x');
+    // However late the writer takes its batch, the limit comes within twice its size: what
+    // waits, and the one batch the blocked writer holds.
+    const size_t MostChunks = 2 * TRxLog::MaxPendingBytes / Chunk.size() + 1;
     size_t Taken = 0;
-    for (int I = 0; I < 100 && FailedCalls == 0; ++I) {
+    for (size_t I = 0; I < MostChunks && FailedCalls == 0; ++I) {
         Put(Chunk);
         if (FailedCalls == 0) Taken += Chunk.size();
     }
     EXPECT_EQ(FailedCalls, 1);
-    // Up to the limit waiting, and beyond it only the one batch the blocked writer holds.
     EXPECT_GT(Taken, TRxLog::MaxPendingBytes - Chunk.size());
     EXPECT_LE(Taken, 2 * TRxLog::MaxPendingBytes);
     Put(Chunk);  // refused, and told no second time
     EXPECT_EQ(FailedCalls, 1);
-    // The share comes back: everything taken before the limit reaches the file, then it stops.
-    size_t Read = 0;
-    std::thread Drain([&] {
-        std::vector<char> Buffer(1 << 16);
-        for (;;) {
-            const ssize_t N = read(Reader, Buffer.data(), Buffer.size());
-            if (N > 0)
-                Read += static_cast<size_t>(N);
-            else if (N == 0)
-                return;
-            else
-                std::this_thread::sleep_for(milliseconds(1));
-        }
-    });
+    // Stop tells why at once. The share comes back: everything taken before the limit
+    // reaches the file, then it is closed.
     EXPECT_EQ(Log.Stop(),
               "the file takes the bytes more slowly than they arrive (64 MB were waiting)");
-    Drain.join();
-    close(Reader);
-    EXPECT_EQ(Read, Taken);
+    Pipe.Drain();
+    ASSERT_TRUE(WaitFor([&] { return Pipe.Ended(); }));
+    EXPECT_EQ(Pipe.Got().size(), Taken);
     EXPECT_EQ(FailedCalls, 1);
+    EXPECT_FALSE(Pipe.Rescued());
+}
+
+TEST_F(LogTest, StopReturnsAtOnceWhileTheFileStallsAndTheRestFollowsWhenItIsTaken) {
+    TStalledPipe Pipe(Folder / "stalled");
+    ASSERT_TRUE(Pipe.Ready());
+    ASSERT_EQ(Log.Start(Pipe.Path, TRxLogFormat::Raw, false), "");
+    std::string Sent;
+    std::mt19937 Random(11);
+    for (int I = 0; I < 1 << 20; ++I) Sent += static_cast<char>(Random() & 0xff);
+    Put(Sent);
+    ASSERT_TRUE(WaitFor([&] { return Pipe.Full(); }));
+    EXPECT_EQ(Log.Stop(), "");
+    EXPECT_FALSE(Log.Active());
+    // Stop did not need the reader to come back.
+    EXPECT_FALSE(Pipe.Rescued());
+    // A second log there would mix its bytes into the end of the first.
+    EXPECT_EQ(Log.Start(Pipe.Path, TRxLogFormat::Raw, false),
+              "the end of the last log is still written to it");
+    Pipe.Drain();
+    ASSERT_TRUE(WaitFor([&] { return Pipe.Ended(); }));
+    EXPECT_TRUE(Pipe.Got() == Sent);
+}
+
+TEST_F(LogTest, AFinishThatGivesUpEndsATextLogWithALineSayingSoOnceTheFileTakesIt) {
+    TickingClock();
+    TStalledPipe Pipe(Folder / "stalled");
+    ASSERT_TRUE(Pipe.Ready());
+    ASSERT_EQ(Log.Start(Pipe.Path, TRxLogFormat::Text, false), "");
+    // One piece, so that the writer's first write is larger than the pipe.
+    std::string Sent, Expected;
+    for (int I = 0; I < 20000; ++I) {
+        const std::string Text = "line " + std::to_string(I);
+        Sent += Text + "\r\n";
+        Expected += TRxLog::Timestamp(Christmas) + Text + "\n";
+    }
+    Put(Sent);
+    ASSERT_TRUE(WaitFor([&] { return Pipe.Full(); }));
+    // The file takes nothing more: the writer gives up, and its last line waits for room.
+    EXPECT_FALSE(Log.Finish(milliseconds(400)));
+    EXPECT_FALSE(Log.Active());
+    EXPECT_FALSE(Pipe.Rescued());
+    Pipe.Drain();
+    ASSERT_TRUE(WaitFor([&] { return Pipe.Ended(); }));
+    const std::string Got = Pipe.Got();
+    const std::string Last =
+        TRxLog::Timestamp(Christmas + milliseconds(1)) + std::string(TRxLog::CutShort) + "\n";
+    ASSERT_GT(Got.size(), Last.size());
+    EXPECT_EQ(Got.substr(Got.size() - Last.size()), Last);
+    // Before it, the log as far as the file took it, its last line ended.
+    const std::string Before = Got.substr(0, Got.size() - Last.size());
+    ASSERT_FALSE(Before.empty());
+    EXPECT_EQ(Before.back(), '\n');
+    EXPECT_LT(Before.size(), Expected.size());
+    EXPECT_TRUE(Expected.compare(0, Before.size(), Before) == 0 ||
+                Expected.compare(0, Before.size() - 1, Before, 0, Before.size() - 1) == 0);
+}
+
+TEST_F(LogTest, APipeThatNoProgramReadsIsRefusedAtOnce) {
+    TStalledPipe Pipe(Folder / "nobody", false);
+    ASSERT_TRUE(Pipe.Ready());
+    EXPECT_EQ(Log.Start(Pipe.Path, TRxLogFormat::Raw, false),
+              "it is a pipe that no program reads from");
+    EXPECT_FALSE(Log.Active());
+    EXPECT_FALSE(Pipe.Rescued());
+}
+
+TEST_F(LogTest, APipeWhoseReaderLeavesStopsWritingWithTheReason) {
+    const std::string Pipe = Folder / "pipe";
+    ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+    const int Reader = open(Pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(Reader, 0);
+    std::atomic<bool> Failed{false};
+    Log.OnFailed = [&] { Failed = true; };
+    ASSERT_EQ(Log.Start(Pipe, TRxLogFormat::Raw, false), "");
+    close(Reader);
+    // The program goes on: the write fails instead of a signal ending it.
+    AppendUntilFailed(Log, Failed);
+    EXPECT_TRUE(Failed);
+    EXPECT_EQ(Log.Stop(), "Broken pipe");
+}
+
+TEST_F(LogTest, AFailureAfterStopIsToldOnceAsTheEndOfThatLog) {
+    std::atomic<int> FailedCalls{0};
+    Log.OnFailed = [&] { ++FailedCalls; };
+    ASSERT_EQ(Log.Start("/dev/full", TRxLogFormat::Raw, false), "");
+    Put("lost");
+    // The bytes are still waiting, so the stop itself knows of no failure.
+    EXPECT_EQ(Log.Stop(), "");
+    ASSERT_TRUE(WaitFor([&] { return FailedCalls == 1; }));
+    EXPECT_FALSE(Log.Failed());
+    using TEnd = std::pair<std::string, std::string>;
+    EXPECT_EQ(Log.TakeEndFailures(), std::vector<TEnd>({{"/dev/full", "No space left on device"}}));
+    EXPECT_TRUE(Log.TakeEndFailures().empty());
+    EXPECT_EQ(FailedCalls, 1);
+}
+
+// The window's log lives until the program ends; an exit while its file stalls still ends.
+using LogDeathTest = LogTest;
+
+TEST_F(LogDeathTest, TheProgramExitsWhileItsLogWaitsForAFileThatStalls) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string Pipe = Folder / "stalled";
+    EXPECT_EXIT(
+        {
+            // Should the exit hang, the alarm ends it, and the test fails on that signal.
+            alarm(20);
+            ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+            const int Reader = open(Pipe.c_str(), O_RDONLY | O_NONBLOCK);
+            // Destroyed by exit(), as the window's is at the program's end.
+            static TRxLog Stuck;
+            if (Reader < 0 || !Stuck.Start(Pipe, TRxLogFormat::Text, false).empty()) std::exit(2);
+            const std::string Chunk(1 << 20, 'x');
+            Stuck.Append(reinterpret_cast<const uint8_t*>(Chunk.data()), 1 << 20);
+            // One piece larger than the pipe: the writer's first write fills it.
+            int Waiting = 0;
+            while (ioctl(Reader, FIONREAD, &Waiting) == 0 && Waiting < fcntl(Reader, F_GETPIPE_SZ))
+                std::this_thread::sleep_for(milliseconds(5));
+            Stuck.Stop();
+            // Its writer is left waiting for room for its last line.
+            if (Stuck.Finish(milliseconds(300))) std::exit(3);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -62,4 +62,31 @@ TEST(TxText, PastedTextGivesTheBytesTheKeysWouldSend) {
         EXPECT_EQ(TxBytesOfKeys(TxKeysOfText(Case.Text)), Case.Bytes) << Case.Name;
 }
 
+struct TTypedCase {
+    const char* Name;
+    std::u16string Text;
+    std::string Bytes;
+    bool Unsendable;
+};
+
+// What a key's text or an input method's commit sends.
+TEST(TxText, TypedCharactersGiveTheirBytesAndTellOfThoseWithout) {
+    const TTypedCase Cases[] = {
+        {"a letter", u"a", "a", false},
+        {"a composed letter", u"\u00e9", "\xe9", false},
+        {"several at once", u"\u00e9\u20acz", "\xe9\x80z", false},
+        {"no byte", u"\u03a9", "", true},
+        {"some without a byte", u"a\u4e2db", "ab", true},
+        {"beyond the page", u"\U0001F600", "", true},
+        {"a lone surrogate", u"a\xdc00", "a", true},
+        {"control characters type nothing", u"\r\t\x7f", "", false},
+        {"nothing", u"", "", false},
+    };
+    for (const TTypedCase& Case : Cases) {
+        const TTypedBytes Typed = TxBytesOfTyped(Case.Text);
+        EXPECT_EQ(Typed.Bytes, Case.Bytes) << Case.Name;
+        EXPECT_EQ(Typed.Unsendable, Case.Unsendable) << Case.Name;
+    }
+}
+
 }  // namespace
