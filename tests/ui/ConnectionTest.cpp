@@ -2,6 +2,10 @@
 #ifndef _WIN32
 #include <sys/inotify.h>
 #include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/posix/ConfigPaths.h"
 #endif
 
 #include <QTemporaryDir>
@@ -14,6 +18,7 @@
 #include "LineDevice.h"
 #include "TerminalProbe.h"
 #include "TerminalRun.h"
+#include "TestSettingsKey.h"
 #include "boxes/MessageBox.h"
 #include "portbusy/PortBusy.h"
 #include "ports/PortMetrics.h"
@@ -64,6 +69,7 @@ private:
 class ConnectionTest : public QObject {
     Q_OBJECT
     QTemporaryDir Config;
+    TTestSettingsKey OwnKey;
     std::vector<std::string> Present;
     bool ScanFails = false;
     TLineDevice* Device = nullptr;
@@ -538,11 +544,13 @@ private slots:
         QVERIFY(!SerialPort.IsOpen());
         QCOMPARE(ReceiveThreads(), 0);
         int Writes = 0;
+        const std::string SettingsFile =
+            std::filesystem::path(platform::SettingsFilePath(SettingsKey())).filename().string();
         alignas(inotify_event) char Buffer[4096];
         for (ssize_t N; (N = read(Watch, Buffer, sizeof Buffer)) > 0;)
             for (char* P = Buffer; P < Buffer + N;) {
                 auto* Event = reinterpret_cast<inotify_event*>(P);
-                if (Event->len && QByteArray(Event->name) == "1.0.reg") ++Writes;
+                if (Event->len && Event->name == SettingsFile) ++Writes;
                 P += sizeof(inotify_event) + Event->len;
             }
         close(Watch);

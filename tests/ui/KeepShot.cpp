@@ -10,6 +10,7 @@
 #include <string>
 
 #include "App.h"
+#include "TestSettingsKey.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
 #include "terminal/HexDumpForm.h"
@@ -35,6 +36,7 @@ std::string BoardOutput() {
 int main(int argc, char** argv) {
     QTemporaryDir Config;
     qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
+    TTestSettingsKey OwnKey;
     StartModules();
     QApplication Application(argc, argv);
     CreateWindows();
