@@ -12,6 +12,7 @@
 #include "platform/posix/PortDatabase.h"
 #include "platform/posix/SysfsPortScanner.h"
 #endif
+#include "AppSignals.h"
 #include "CommandLine.h"
 #include "boxes/MessageBox.h"
 #include "platform/PortPaths.h"
@@ -89,6 +90,7 @@ bool ApplyCommandLine(const TCommandLine& Line, std::string& Error) {
 }
 
 void StartModules() {
+    ui::ClearUnattended();
     FreePortMetrics();
     try {
         CreatePortMetrics();
@@ -111,7 +113,7 @@ void CreateWindows() {
     QApplication::setWindowIcon(AppIcon());
     // Ties the windows to the installed desktop entry (and its icon) on Wayland and X11.
     QGuiApplication::setDesktopFileName("corvane-serial-terminal");
-    ui::InstallQtMessageBoxes();
+    ui::InstallQtMessageBoxes(ApplicationTitle);
     CheckOSVersion();
     DebugForm = new TDebugForm();
     PortListForm = new TPortListForm();
@@ -121,6 +123,18 @@ void CreateWindows() {
         "The computer's available serial ports are updated automatically and will be listed in "
         "the order shown.");
     RestoreWindowPlacement(PortListForm, siPortListPos);
+}
+
+int RunTerminal() {
+    // A logout or Ctrl+C in the launching shell closes the window as its close box does, at
+    // any moment of the start.
+    CloseOnTerminationSignals(DebugForm);
+    ReportSettingsProblem();
+    ReportPortDatabaseProblems();
+    DebugForm->FormShow();
+    // Closed before the show was done (a box of the start was up): there is no loop to run.
+    if (DebugForm->HasClosed()) return 0;
+    return QApplication::exec();
 }
 
 void DestroyWindows() {

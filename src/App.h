@@ -18,6 +18,10 @@ void CreateWindows();
 // Names the lines of the port database that are ignored (a COM number given twice), once
 // at start, after the windows exist.
 void ReportPortDatabaseProblems();
+// Reports a settings problem, shows the terminal window (its first show opens the stored
+// port) and runs the message loop until that window has closed; returns the exit status. A
+// close asked for during the start ends it once the box or wait in progress returns.
+int RunTerminal();
 // Frees the windows (after the terminal window has closed).
 void DestroyWindows();
 // Frees what StartModules made.

@@ -3,7 +3,10 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
+#include "boxes/MessageBox.h"
+
 #ifndef _WIN32
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -36,13 +39,19 @@ void InstallTerminationSignals() {
 
 void CloseOnTerminationSignals(QWidget* Window) {
     if (SignalPipe[0] < 0) return;
-    auto* Notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, Window);
-    QObject::connect(Notifier, &QSocketNotifier::activated, Window, [Window] {
+    const auto Close = [Window] {
         char Buffer[256];
         while (read(SignalPipe[0], Buffer, sizeof Buffer) > 0) {
         }
+        // Nobody need be at the screen: a box that is up must not hold the close.
+        ui::EndBoxesUnattended();
         Window->close();
-    });
+    };
+    auto* Notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, Window);
+    QObject::connect(Notifier, &QSocketNotifier::activated, Window, Close);
+    // One that came before the window was handed over closes it now, before it shows.
+    pollfd Pending{SignalPipe[0], POLLIN, 0};
+    if (poll(&Pending, 1, 0) > 0) Close();
 }
 #else
 void InstallTerminationSignals() {}

@@ -6,8 +6,6 @@
 #include "App.h"
 #include "AppSignals.h"
 #include "CommandLine.h"
-#include "settings/SettingsStore.h"
-#include "terminal/Debug.h"
 
 int main(int argc, char** argv) {
     InstallTerminationSignals();
@@ -26,12 +24,7 @@ int main(int argc, char** argv) {
     QApplication Application(argc, argv);
     QApplication::setApplicationName("corvane-serial-terminal");
     CreateWindows();
-    ReportSettingsProblem();
-    ReportPortDatabaseProblems();
-    // A logout or Ctrl+C in the launching shell closes the window as its close box does.
-    CloseOnTerminationSignals(DebugForm);
-    DebugForm->FormShow();
-    int Result = QApplication::exec();
+    const int Result = RunTerminal();
     DestroyWindows();
     StopModules();
     return Result;

@@ -8,6 +8,15 @@ namespace ui {
 namespace {
 TBoxHandler BoxHandler;
 TBeepHandler BeepHandler;
+TBoxEnder BoxEnder;
+bool NobodyAnswers = false;
+
+// Lines that the boxes break with CR LF break with LF alone on a terminal.
+void PutOnStandardError(std::string Text) {
+    for (size_t At = 0; (At = Text.find("\r\n", At)) != std::string::npos; ++At) Text.erase(At, 1);
+    std::fprintf(stderr, "%s\n", Text.c_str());
+}
+
 }  // namespace
 
 TBoxHandler SetMessageBoxHandler(TBoxHandler Handler) {
@@ -18,10 +27,20 @@ TBeepHandler SetBeepHandler(TBeepHandler Handler) {
     return std::exchange(BeepHandler, std::move(Handler));
 }
 
+TBoxEnder SetMessageBoxEnder(TBoxEnder Ender) {
+    return std::exchange(BoxEnder, std::move(Ender));
+}
+
 TBoxAnswer ShowMessageBox(TBoxKind Kind, const std::string& Text, const std::string& Caption) {
-    if (BoxHandler) return BoxHandler(Kind, Caption, Text);
-    // Before any window can show it, the message still reaches the user.
-    std::fprintf(stderr, "%s\n", Text.c_str());
+    const bool WasUnattended = NobodyAnswers;
+    // Before any window can show it, or with nobody to read it there, the message still
+    // reaches the user.
+    if (!BoxHandler || WasUnattended) PutOnStandardError(Text);
+    if (BoxHandler) {
+        const TBoxAnswer Answer = BoxHandler(Kind, Caption, Text);
+        if (!WasUnattended && NobodyAnswers) PutOnStandardError(Text);
+        return Answer;
+    }
     switch (Kind) {
         case TBoxKind::Question: return TBoxAnswer::No;
         case TBoxKind::QuestionCancel: return TBoxAnswer::Cancel;
@@ -31,6 +50,19 @@ TBoxAnswer ShowMessageBox(TBoxKind Kind, const std::string& Text, const std::str
 
 void MessageBeep(unsigned Type) {
     if (BeepHandler) BeepHandler(Type);
+}
+
+void EndBoxesUnattended() {
+    NobodyAnswers = true;
+    if (BoxEnder) BoxEnder();
+}
+
+bool Unattended() {
+    return NobodyAnswers;
+}
+
+void ClearUnattended() {
+    NobodyAnswers = false;
 }
 
 }  // namespace ui

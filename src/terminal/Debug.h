@@ -50,8 +50,11 @@ public:
     explicit TDebugForm(QWidget* Parent = nullptr);
     ~TDebugForm() override;
 
-    // Runs the first show: placement, port list, reset, opening the stored port.
+    // Runs the first show: placement, port list, reset, opening the stored port. A close that
+    // comes meanwhile (a signal while a box is up) ends it: nothing more opens or shows.
     void FormShow();
+    // The window has closed (FormClose has run); it opens nothing from then on.
+    bool HasClosed() const { return Closed; }
     void ResetTerminal();
     void SaveDebugPos(bool Save);
     void SetStatusCaption(const std::string& Suffix);

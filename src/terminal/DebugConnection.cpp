@@ -44,8 +44,9 @@ void TDebugForm::DComPortDropDown() {
 
 void TDebugForm::DComPortChange() {
     // A handler reached inside the busy wait (a timer, a device change) may neither open nor
-    // close the port: the wait's own open is the one in progress.
-    if (SerialPort.InWait()) return;
+    // close the port: the wait's own open is the one in progress. Once the window closes,
+    // the close alone stops the thread and closes the port.
+    if (SerialPort.InWait() || Closed) return;
     AwaitedPort.clear();
     const std::string Chosen = Text(DComPort);
     if (SerialPort.IsOpen()) {
@@ -71,13 +72,19 @@ void TDebugForm::DComPortChange() {
         AutoDisabled = false;
     }
     if (SerialPort.IsOpen()) Transmitter->setFocus();
-    if (!(Chosen == "NONE" && SerialPort.Removed())) {
-        Settings[siDebugComPort].SetStrValue(Chosen);
+    // The list's text now: a choice made while the thread stopped is the one opened.
+    const std::string Shown = Text(DComPort);
+    if (!(Shown == "NONE" && SerialPort.Removed())) {
+        Settings[siDebugComPort].SetStrValue(Shown);
         SettingsChanged = true;
     }
 }
 
 void TDebugForm::OpenPort() {
+    // Reached while a thread is being stopped (a handler run by its wait) or once the window
+    // has closed, an open would start a second thread, or one that nobody stops: the step
+    // that stops the thread decides what follows it.
+    if (Terminating || Closed) return;
     // A thread that ended on a removal may still be on its way out.
     try {
         TerminateThread();
@@ -97,6 +104,8 @@ void TDebugForm::OpenPort() {
             QTimer::singleShot(0, this, [this] { close(); });
             return;
         }
+        // Closed while its error box was up: the close has closed the port already.
+        if (Closed) return;
         if (Opened) {
             EnablePortControls(true);
             SetXableCaption(false);
@@ -125,7 +134,7 @@ void TDebugForm::OpenPort() {
 }
 
 void TDebugForm::DisablePort() {
-    if (SerialPort.InWait()) return;
+    if (SerialPort.InWait() || Closed) return;
     if (!SerialPort.IsOpen() && Text(DComPort) == "NONE") return;
     const bool WasOpen = SerialPort.IsOpen();
     if (WasOpen) {
@@ -264,7 +273,7 @@ void TDebugForm::AwaitStoredPort() {
 }
 
 void TDebugForm::PortChange(int Kind, const std::string& PortID) {
-    if (SerialPort.InWait()) return;
+    if (SerialPort.InWait() || Closed) return;
     // A board plugged in after start comes back like one unplugged while open.
     const bool Awaited = Kind == 0 && !SerialPort.IsOpen() && !AwaitedPort.empty() &&
                          SameTextIgnoringCase(AwaitedPort, PortID);

@@ -46,6 +46,7 @@ void TDebugForm::FormCreate() {
 }
 
 void TDebugForm::FormShow() {
+    if (Closed) return;
     SetStatusCaption("");
     ShowComplete = false;
     PauseTimer->stop();
@@ -82,6 +83,7 @@ void TDebugForm::FormShow() {
     FillPortList();
     ResetTerminal();
     OpenPort();
+    if (Closed) return;
     AwaitStoredPort();
     ShowComplete = true;
     if (!isVisible()) show();
@@ -119,7 +121,8 @@ void TDebugForm::FormClose() {
     CloseSerialPort();
     StopKeeping();
     FreeReceiveMemory();
-    SaveDebugPos(true);
+    // A window that never showed has no placement of the user's to keep.
+    SaveDebugPos(ShowComplete);
     if (PortListForm) SaveWindowPlacement(PortListForm, siPortListPos);
     try {
         WriteSettings();

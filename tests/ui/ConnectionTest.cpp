@@ -1,16 +1,11 @@
 // The terminal window's connection control and receive thread over a fake port.
-#ifndef _WIN32
 #include <sys/inotify.h>
 #include <unistd.h>
-
-#include <filesystem>
-
-#include "platform/posix/ConfigPaths.h"
-#endif
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <filesystem>
 
 #include "App.h"
 #include "AppSignals.h"
@@ -20,6 +15,7 @@
 #include "TerminalRun.h"
 #include "TestSettingsKey.h"
 #include "boxes/MessageBox.h"
+#include "platform/posix/ConfigPaths.h"
 #include "portbusy/PortBusy.h"
 #include "ports/PortMetrics.h"
 #include "serial/Serial.h"
@@ -64,6 +60,59 @@ private:
     const bool* Fails;
 };
 
+// Counts the writes of the settings file in Config from now on: each write renames a new
+// file onto it.
+class TSettingsWrites {
+public:
+    explicit TSettingsWrites(const QTemporaryDir& Config) {
+        const QString Folder = Config.path() + "/CorvaneInc/RovuvaZarazazo";
+        QDir().mkpath(Folder);
+        Watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        Watching = inotify_add_watch(Watch, Folder.toLocal8Bit().constData(), IN_MOVED_TO) >= 0;
+    }
+    ~TSettingsWrites() { close(Watch); }
+    bool Watching = false;
+    int Count() {
+        const std::string FileName =
+            std::filesystem::path(platform::SettingsFilePath(SettingsKey())).filename().string();
+        alignas(inotify_event) char Buffer[4096];
+        for (ssize_t N; (N = read(Watch, Buffer, sizeof Buffer)) > 0;)
+            for (char* P = Buffer; P < Buffer + N;) {
+                auto* Event = reinterpret_cast<inotify_event*>(P);
+                if (Event->len && Event->name == FileName) ++Writes;
+                P += sizeof(inotify_event) + Event->len;
+            }
+        return Writes;
+    }
+
+private:
+    int Watch = -1;
+    int Writes = 0;
+};
+
+// While it lives: the most receive threads seen at once, and a deadline after which a thread
+// that nobody stops is stopped here, so that such a fault fails the test instead of hanging it.
+class TThreadWatch {
+public:
+    TThreadWatch() {
+        QObject::connect(&Counter, &QTimer::timeout,
+                         [this] { Most = std::max(Most, ReceiveThreads()); });
+        Counter.start(5);
+        Deadline.setSingleShot(true);
+        QObject::connect(&Deadline, &QTimer::timeout, [this] {
+            Spun = true;
+            if (DebugForm->EventThread) DebugForm->EventThread->requestInterruption();
+        });
+        Deadline.start(5000);
+    }
+    int Most = 0;
+    bool Spun = false;
+
+private:
+    QTimer Counter;
+    QTimer Deadline;
+};
+
 }  // namespace
 
 class ConnectionTest : public QObject {
@@ -79,20 +128,24 @@ class ConnectionTest : public QObject {
     // Starts over the fake port list and a fake port that another program holds for the
     // first HeldOpens opens.
     void Start(const std::string& Port, int HeldOpens = 0) {
-        StartTerminal(
-            [&] {
-                FreePortMetrics();
-                CreatePortMetrics(std::make_unique<TFailingScanner>(&Present, &ScanFails));
-                auto Fake = std::make_unique<TLineDevice>();
-                Device = Fake.get();
-                Device->HoldBy(HeldOpens);
-                SerialPort.ReplaceDevice(std::move(Fake));
-                Settings[siDebugComPort].SetStrValue(Port);
-            },
-            [this] { Log.Install(); });
+        StartTerminal([&] { UseFakes(Port, HeldOpens); }, [this] { Log.Install(); });
+    }
+    void UseFakes(const std::string& Port, int HeldOpens) {
+        FreePortMetrics();
+        CreatePortMetrics(std::make_unique<TFailingScanner>(&Present, &ScanFails));
+        auto Fake = std::make_unique<TLineDevice>();
+        Device = Fake.get();
+        Device->HoldBy(HeldOpens);
+        SerialPort.ReplaceDevice(std::move(Fake));
+        Settings[siDebugComPort].SetStrValue(Port);
     }
     static std::string Row(int R) { return TrimmedRow(R); }
     QString Caption() const { return DebugForm->windowTitle(); }
+    // The user picks Port in "Com Port".
+    static void Choose(const char* Port) {
+        DebugForm->DComPort->setCurrentIndex(DebugForm->DComPort->findText(Port));
+        DebugForm->DComPortChange();
+    }
     // A plain click, as the user sets a line's box.
     static void ClickTo(QCheckBox* Box, bool Checked) {
         if (Box->isChecked() != Checked) QTest::mouseClick(Box, Qt::LeftButton);
@@ -130,6 +183,8 @@ private slots:
     }
     void cleanup() {
         StopTerminal();
+        // A port that a faulty close left open must not reach the next test.
+        SerialPort.Close(true);
         SerialPort.ReplaceDevice(platform::CreateSerialDevice());
     }
 
@@ -508,8 +563,6 @@ private slots:
         QCOMPARE(ReceiveThreads(), 1);
     }
 
-#ifndef _WIN32
-    // Counts the settings file's writes through inotify, and ends by SIGTERM: POSIX only.
     void closingDuringTheBusyWaitEndsItAndClosesOnce_data() {
         QTest::addColumn<bool>("BySignal");
         QTest::newRow("close box") << false;
@@ -524,10 +577,8 @@ private slots:
         }
         // The port stays held: a wait that ran on to its end would report it busy.
         ArmBusyWait(30, 1 << 30);
-        const QString Folder = Config.path() + "/CorvaneInc/RovuvaZarazazo";
-        QDir().mkpath(Folder);
-        const int Watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        QVERIFY(inotify_add_watch(Watch, Folder.toLocal8Bit().constData(), IN_MOVED_TO) >= 0);
+        TSettingsWrites Writes(Config);
+        QVERIFY(Writes.Watching);
         DuringTheWait([BySignal] {
             if (BySignal)
                 raise(SIGTERM);
@@ -543,20 +594,109 @@ private slots:
         QTest::qWait(100);
         QVERIFY(!SerialPort.IsOpen());
         QCOMPARE(ReceiveThreads(), 0);
-        int Writes = 0;
-        const std::string SettingsFile =
-            std::filesystem::path(platform::SettingsFilePath(SettingsKey())).filename().string();
-        alignas(inotify_event) char Buffer[4096];
-        for (ssize_t N; (N = read(Watch, Buffer, sizeof Buffer)) > 0;)
-            for (char* P = Buffer; P < Buffer + N;) {
-                auto* Event = reinterpret_cast<inotify_event*>(P);
-                if (Event->len && Event->name == SettingsFile) ++Writes;
-                P += sizeof(inotify_event) + Event->len;
-            }
-        close(Watch);
-        QCOMPARE(Writes, 1);
+        QCOMPARE(Writes.Count(), 1);
     }
-#endif
+
+    // The stored port fails to open at start and a termination signal comes while its box is
+    // up: the box ends, nothing more opens or shows, the settings are written once and the
+    // program ends with status 0.
+    void aSignalWhileAStartUpBoxIsUpEndsTheProgram() {
+        InstallTerminationSignals();
+        TSettingsWrites Writes(Config);
+        QVERIFY(Writes.Watching);
+        StartModules();
+        UseFakes("COM7", 1 << 30);
+        // No placement stored: the show centres the window before it opens the port.
+        Settings[siDebugPos].SetStrValue(DefaultSettings[siDebugPos].StrValue);
+        CreateWindows();
+        bool Ended = false;
+        const auto Restore = qScopeGuard([this] {
+            ui::SetMessageBoxEnder({});
+            Log.Install();
+        });
+        ui::SetMessageBoxEnder([&] { Ended = true; });
+        ui::SetMessageBoxHandler([&](ui::TBoxKind, const std::string&, const std::string& Text) {
+            Boxes.push_back(Text);
+            raise(SIGTERM);
+            // The box's own event loop, until something ends it.
+            QDeadlineTimer Deadline(5000);
+            while (!Ended && !Deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            return ui::TBoxAnswer::Ok;
+        });
+        // A message loop that nothing ends is ended here, so that the test fails instead.
+        QTimer Watchdog;
+        Watchdog.setSingleShot(true);
+        connect(&Watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        Watchdog.start(10000);
+        const int Status = RunTerminal();
+        QCOMPARE(Status, 0);
+        QVERIFY(Ended);
+        QCOMPARE(Boxes.size(), size_t(1));
+        QVERIFY(QString::fromStdString(Boxes[0]).startsWith("Could not open port: COM7."));
+        QCOMPARE(Device->Opens(), 1);
+        QVERIFY(!SerialPort.IsOpen());
+        QVERIFY(!DebugForm->isVisible());
+        QCOMPARE(ReceiveThreads(), 0);
+        QCOMPARE(Writes.Count(), 1);
+        // A window that never showed stores no placement.
+        QCOMPARE(Settings[siDebugPos].StrValue, DefaultSettings[siDebugPos].StrValue);
+    }
+
+    // A port chosen in "Com Port" (the list's Return) and a close that come together, in
+    // either order: the close completes at once, opens nothing, and never more than one
+    // receive thread runs.
+    void aCloseMeetingAPortChangeCompletesAndOpensNothing_data() {
+        QTest::addColumn<bool>("CloseFirst");
+        QTest::newRow("choice pending as the close stops the thread") << true;
+        QTest::newRow("close arriving while the choice stops the thread") << false;
+    }
+    void aCloseMeetingAPortChangeCompletesAndOpensNothing() {
+        QFETCH(bool, CloseFirst);
+        Start("COM7");
+        QTRY_VERIFY(Device->Waiting());
+        // The thread leaves its wait slowly, so that the other step comes while it is stopped.
+        Device->LingerInWait(300);
+        TSettingsWrites Writes(Config);
+        QVERIFY(Writes.Watching);
+        TThreadWatch Threads;
+        if (CloseFirst) {
+            QTimer::singleShot(0, DebugForm, [] { Choose("COM9"); });
+            DebugForm->close();
+        } else {
+            QTimer::singleShot(0, DebugForm, [] { DebugForm->close(); });
+            Choose("COM9");
+        }
+        QVERIFY(!Threads.Spun);
+        QVERIFY(!DebugForm->isVisible());
+        QVERIFY(!SerialPort.IsOpen());
+        QCOMPARE(Device->Opens(), 1);
+        QTRY_COMPARE(ReceiveThreads(), 0);
+        QVERIFY(Threads.Most <= 1);
+        QCOMPARE(Writes.Count(), 1);
+    }
+
+    // A second choice while the first one stops the thread: one thread at a time, and the
+    // port the list shows is the one open and stored.
+    void aSecondChoiceWhileTheFirstStopsTheThreadLeavesOneThread() {
+        Start("COM7");
+        QTRY_VERIFY(Device->Waiting());
+        Device->LingerInWait(300);
+        TThreadWatch Threads;
+        QTimer::singleShot(0, DebugForm, [] { Choose("COM7"); });
+        Choose("COM9");
+        QVERIFY(!Threads.Spun);
+        QVERIFY(SerialPort.IsOpen());
+        QCOMPARE(SerialPort.PortName(), std::string("COM7"));
+        QCOMPARE(DebugForm->DComPort->currentText(), QString("COM7"));
+        QCOMPARE(Settings[siDebugComPort].StrValue, std::string("COM7"));
+        QCOMPARE(Caption(), QString("Corvane Serial Terminal - (COM7)"));
+        QVERIFY(Threads.Most <= 1);
+        QTRY_COMPARE(ReceiveThreads(), 1);
+        Device->LingerInWait(0);
+        Device->Send("one reader");
+        QTRY_COMPARE(Row(0), std::string("one reader"));
+    }
 
     void aBaudRateChoiceReconfiguresWithoutReopening() {
         Start("COM7");

@@ -172,6 +172,32 @@ private slots:
         Stop();
         QCOMPARE(Settings[siDebugComPort].StrValue, std::string("COM99"));
     }
+
+    // Every kind of box carries the application's title, as the window captions do.
+    void messageBoxesCarryTheApplicationTitle_data() {
+        QTest::addColumn<ui::TBoxKind>("Kind");
+        QTest::newRow("error") << ui::TBoxKind::Error;
+        QTest::newRow("information") << ui::TBoxKind::Information;
+        QTest::newRow("question") << ui::TBoxKind::Question;
+        QTest::newRow("question with cancel") << ui::TBoxKind::QuestionCancel;
+    }
+    void messageBoxesCarryTheApplicationTitle() {
+        QFETCH(ui::TBoxKind, Kind);
+        StartTerminal();
+        QString Title;
+        // Reads the box once it shows and closes it, as its close box does.
+        QTimer Reader;
+        connect(&Reader, &QTimer::timeout, [&] {
+            if (QWidget* Box = QApplication::activeModalWidget()) {
+                Title = Box->windowTitle();
+                Box->close();
+            }
+        });
+        Reader.start(10);
+        ui::ShowMessageBox(Kind, "Some text");
+        QCOMPARE(Title, QString("Corvane Serial Terminal"));
+        Stop();
+    }
 };
 
 QTEST_MAIN(DebugLifeTest)
