@@ -76,7 +76,7 @@ bool TDebugForm::FormKeyDown(QKeyEvent* Event) {
         return false;
     }
     if (IsPasteKey(*Event)) {
-        TransmitterPaste();
+        TxPaster->TransmitterPaste();
         return true;
     }
     // The character the key produces, as the user's keyboard layout gives it; a key that
@@ -124,19 +124,19 @@ bool TDebugForm::eventFilter(QObject* Watched, QEvent* Event) {
         return false;
     }
     // Esc ends a paste that is still going out, and only that.
-    if (Pasting() && Key->key() == Qt::Key_Escape) {
-        StopPaste();
+    if (TxPaster->Pasting() && Key->key() == Qt::Key_Escape) {
+        TxPaster->StopPaste();
         return true;
     }
     // The Menu key opens the receive pane's menu, except in the transmit pane, which has its own.
     if (Key->key() == Qt::Key_Menu && Target != Transmitter) {
-        ShowReceiverMenu(Receiver->mapToGlobal(QPoint(RowHeight, RowHeight)));
+        RxKeeper->ShowReceiverMenu(Receiver->mapToGlobal(QPoint(RowHeight, RowHeight)));
         return true;
     }
     if (FormKeyDown(Key)) return true;
     if (Target == Transmitter) {
         if (IsPasteKey(*Key)) {
-            TransmitterPaste();
+            TxPaster->TransmitterPaste();
             return true;
         }
         const TTypedKey Typed = TypedBytesOf(*Key);
