@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "receive/RxHandOff.h"
+#include "receive/RxReplay.h"
 #include "receive/RxScreen.h"
 #include "terminal/EventThread.h"
 #include "terminal/RxKeeper.h"
@@ -178,16 +179,10 @@ public:
     void ResetPause();
     void PauseResumeButtonClick();
     void UpdatePause();
-    // Shows the next run of logged bytes, up to the end of its block; false when the replay
-    // has reached the end of the stream.
-    bool ReplayBlock();
     // One tick of a blinking button caption: Ticks counts down to the next change.
     void BlinkCaption(QPushButton* Button, const char* Caption, uint8_t& Ticks);
-    TRxBlock* ResumeBlock = nullptr;
-    int32_t ResumePos = 0;
-    int32_t ResumeCount = 0;
-    // The stream's dropped-byte count when ResumePos was last set.
-    int64_t ResumeDropped = 0;
+    // Where the replay of a paused display stands: ResumeBlock, ResumePos, ResumeCount.
+    TRxReplay RxReplay{RxScreen};
 
     // Pasting into the transmit pane, and the pane's own menu.
     TTxPaster& Paster() const { return *TxPaster; }
