@@ -118,6 +118,9 @@ void CreateWindows() {
     DebugForm = new TDebugForm();
     PortListForm = new TPortListForm();
     PreferencesForm = new TPreferencesForm(DebugForm);
+    PreferencesForm->OnAppearanceChange = [] {
+        if (DebugForm) DebugForm->ApplyAppearance();
+    };
     PortBusyForm = new TPortBusyForm(DebugForm);
     PortListForm->SetHeaderText(
         "The computer's available serial ports are updated automatically and will be listed in "

@@ -256,7 +256,7 @@ bool LoggingThroughput(TPtyBoard& Board, const QString& LogPath, int Megabytes) 
                     [](ui::TBoxKind, const std::string&, const std::string&) {
                         return ui::TBoxAnswer::Yes;
                     });
-                DebugForm->StartLogging();
+                DebugForm->Keeper().StartLogging();
                 ui::SetMessageBoxHandler(std::move(Before));
             }
             ResetPeakSize();
@@ -269,7 +269,7 @@ bool LoggingThroughput(TPtyBoard& Board, const QString& LogPath, int Megabytes) 
             PeakMegabytes[Kind] =
                 std::max(PeakMegabytes[Kind], StatusField("/proc/self/status", "VmHWM") / 1024.0);
             if (Kind == NoLog) continue;
-            DebugForm->StopLogging();
+            DebugForm->Keeper().StopLogging();
             if (Kind == TextToNull) continue;
             const bool Same = LogHoldsTheFeed(
                 LogPath, Kind == RawLog ? TRxLogFormat::Raw : TRxLogFormat::Text, Megabytes);

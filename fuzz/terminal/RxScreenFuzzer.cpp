@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RxModel.h"
+#include "receive/RxReplay.h"
 #include "receive/RxScreen.h"
 #include "receive/RxSelection.h"
 
@@ -115,6 +116,7 @@ struct TFuzzState {
     TView View;
     TRxScreen Screen{View};
     TRxModel Model;
+    TRxReplay Replay{Screen};
     bool Paused = false;
     int ResumePos = 0;
     int64_t DroppedAtPause = 0;
@@ -140,10 +142,12 @@ struct TFuzzState {
         Paused = true;
         ResumePos = Screen.StreamPos();
         DroppedAtPause = Screen.DroppedBytes();
+        Replay.Pause();
     }
 
-    // Replays the paused bytes from the stream, one block at a time. Bytes whose block was
-    // reused meanwhile are gone; the replay starts at the oldest that is left.
+    // Replays the paused bytes from the stream as the window does, one block at a time, and
+    // checks each run against what was logged. Bytes whose block was reused meanwhile are
+    // gone; the replay starts at the oldest that is left.
     void Resume() {
         int64_t Pos = ResumePos - (Screen.DroppedBytes() - DroppedAtPause);
         size_t Done = 0;
@@ -155,18 +159,20 @@ struct TFuzzState {
                   static_cast<size_t>(Screen.StreamPos() - Pos),
               "stream position moved by the paused bytes");
         while (Pos < Screen.StreamPos()) {
-            TRxBlock* Block = Screen.BlockOf(static_cast<int>(Pos));
-            Check(Block != nullptr, "replayed block");
             const int N = static_cast<int>(
                 std::min<int64_t>(Screen.StreamPos() - Pos, RxBlockSize - Pos % RxBlockSize));
-            const uint8_t* Bytes = Block->Data.data() + Pos % RxBlockSize;
+            const bool More = Replay.ReplayBlock();
+            Check(Replay.ResumeBlock == Screen.BlockOf(static_cast<int>(Pos)), "replayed block");
+            Check(Replay.ResumeCount == N, "replayed run");
+            Check(More == (Pos + N < Screen.StreamPos()), "replay ends at the end of the stream");
+            const uint8_t* Bytes = Replay.ResumeBlock->Data.data() + Pos % RxBlockSize;
             Check(std::memcmp(Bytes, PausedBytes.data() + Done, N) == 0,
                   "stream holds the logged bytes");
-            Screen.InterpretRxData(Bytes, N);
             Model.Interpret(PausedBytes.data() + Done, N);
             Pos += N;
             Done += N;
         }
+        Check(!Replay.ReplayBlock() && Replay.ResumeCount == 0, "nothing past the end");
         Paused = false;
         PausedBytes.clear();
     }

@@ -38,5 +38,8 @@ public:
 // The store of this platform for the key below HKEY_CURRENT_USER, such as
 // "SOFTWARE\\CorvaneInc\\RovuvaZarazazo\\1.0".
 std::unique_ptr<RegistryStore> MakeUserRegistryStore(const std::string& KeyPath);
+// Removes the key with everything under it (and any copy SetAside made); true when nothing of
+// it is left.
+bool DeleteUserRegistryKey(const std::string& KeyPath);
 
 }  // namespace platform

@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "portlist/PortListForm.h"
-#include "terminal/Debug.h"
 #include "ui/WindowFont.h"
 
 TPreferencesForm* PreferencesForm = nullptr;
@@ -86,7 +85,7 @@ void TPreferencesForm::FormShow() {
 }
 
 void TPreferencesForm::CentreOnMainWindow() {
-    QWidget* Main = DebugForm ? static_cast<QWidget*>(DebugForm) : parentWidget();
+    QWidget* Main = parentWidget();
     QScreen* Screen = Main ? Main->screen() : QGuiApplication::primaryScreen();
     const QRect Area = Screen ? Screen->availableGeometry() : QRect();
     const QSize Size = frameGeometry().size();
@@ -206,7 +205,7 @@ void TPreferencesForm::PrefsItemChanged() {
     if (PrefsLoading) return;
     PrefsEdited = true;
     SettingsChanged = true;
-    if (DebugForm) DebugForm->ApplyAppearance();
+    if (OnAppearanceChange) OnAppearanceChange();
 }
 
 void TPreferencesForm::ColorButtonClick(QPushButton* Button) {
@@ -336,7 +335,7 @@ void TPreferencesForm::CancelButtonClick() {
         Settings[Index] = SettingsBackup[Index];
     for (int Index : {siEnterKeySends, siIgnoreLfAfterCr}) Settings[Index] = SettingsBackup[Index];
     // The terminal drops the cancelled preview at once.
-    if (DebugForm) DebugForm->ApplyAppearance();
+    if (OnAppearanceChange) OnAppearanceChange();
     Cancelling = true;
     close();
     Cancelling = false;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <array>
+#include <functional>
 
 #include "prefs/ColorDialog.h"
 #include "prefs/ColorSwatch.h"
@@ -27,6 +28,9 @@ public:
     // Stores the value of every setting control inside Container into Settings.
     void WritePrefs(QWidget* Container);
     void PrefsItemChanged();
+    // A change in this window, or its cancel, has changed the appearance in Settings; the
+    // terminal window, which previews the edits, applies it at once.
+    std::function<void()> OnAppearanceChange;
 
     // Sets a check box from code and, when its state changes, runs its click handler as a
     // user click does.

@@ -66,9 +66,20 @@ bool TurnToCopy(platform::RegistryStore& Store, const std::string& Why,
     return CopyRead;
 }
 
+std::string& KeyInUse() {
+    static std::string Key;
+    return Key;
+}
+
 }  // namespace
 
-std::string SettingsKey() { return SettingsKeyPath.substr(1) + SettingsKeyName; }
+std::string SettingsKey() {
+    return KeyInUse().empty() ? SettingsKeyPath.substr(1) + SettingsKeyName : KeyInUse();
+}
+
+void UseSettingsKey(const std::string& Key) {
+    KeyInUse() = Key;
+}
 
 void ReadSettings(platform::RegistryStore& Store) {
     SetAside = false;

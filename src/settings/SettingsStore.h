@@ -10,8 +10,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The settings key below HKEY_CURRENT_USER, "SOFTWARE\...\1.0".
+// The settings key below HKEY_CURRENT_USER that ReadSettings and WriteSettings use: the
+// program's own, "SOFTWARE\...\1.0", until UseSettingsKey gives another.
 std::string SettingsKey();
+// Keeps the settings under Key from now on; empty gives back the program's own. Each test
+// takes a key of its own, so that none reads or writes the user's settings.
+void UseSettingsKey(const std::string& Key);
 
 // Fills Settings from the store; a missing key or value keeps the current value, a value
 // of the wrong type is skipped. A key that exists but cannot be read is set aside: it is

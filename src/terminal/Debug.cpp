@@ -99,7 +99,14 @@ void TDebugForm::CreateControls() {
     Transmitter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Transmitter->setFrameStyle(QFrame::NoFrame);
     Transmitter->setGeometry(1, 1, 600, 40);
-    SetUpTransmitterMenu();
+    TxPaster = std::make_unique<TTxPaster>(*Transmitter);
+    TxPaster->OnNoPort = [this] { NoPortToType(); };
+    TxPaster->OnSent = [this](std::string_view Bytes) {
+        TxLightOn();
+        EchoTyped(Bytes);
+    };
+    TxPaster->OnClear = [this] { ClearButtonClick(); };
+    TxPaster->ClearEnabled = [this] { return ClearButton->isEnabled(); };
 
     Splitter = new TSplitterBar(TxRxPanel);
     Splitter->setObjectName("Splitter");
@@ -189,7 +196,18 @@ void TDebugForm::CreateControls() {
     connect(ClearButton, &QPushButton::clicked, this, [this] { ClearButtonClick(); });
     connect(PauseResumeButton, &QPushButton::clicked, this, [this] { PauseResumeButtonClick(); });
     connect(PreferencesButton, &QPushButton::clicked, this, [this] { PreferencesButtonClick(); });
-    CreateReceiverMenu();
+    RxClipboard = QApplication::clipboard();
+    RxKeeper = std::make_unique<TRxKeeper>(*this, RxScreen, *this, *RxClipboard);
+    RxKeeper->OnClear = [this] { ClearButtonClick(); };
+    RxKeeper->ClearEnabled = [this] { return ClearButton->isEnabled(); };
+    RxKeeper->OnPlot = [this] { ShowPlot(); };
+    // A right press keeps the selection and, like any press, parks the focus.
+    Receiver->OnRightDown = [this] { ButtonPanel->setFocus(Qt::MouseFocusReason); };
+    Receiver->OnContextMenu = [this](QPoint Global) { RxKeeper->ShowReceiverMenu(Global); };
+}
+
+void TDebugForm::LogPortEvent(const std::string& What) {
+    RxKeeper->LogPortEvent(What);
 }
 
 void TDebugForm::SetBoxChecked(QCheckBox* Box, bool Checked) {

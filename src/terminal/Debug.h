@@ -16,20 +16,18 @@
 #include <string_view>
 
 #include "receive/RxHandOff.h"
-#include "receive/RxLog.h"
+#include "receive/RxReplay.h"
 #include "receive/RxScreen.h"
 #include "terminal/EventThread.h"
+#include "terminal/RxKeeper.h"
 #include "terminal/RxPane.h"
 #include "terminal/SplitterBar.h"
 #include "terminal/StatusLight.h"
+#include "terminal/TxPaster.h"
 
-class QAction;
 class QClipboard;
-class QMenu;
 class QInputMethodEvent;
 class QKeyEvent;
-class QMenu;
-class THexDumpForm;
 class TPlotForm;
 
 // A drop-down list that tells when its list is about to open.
@@ -182,31 +180,13 @@ public:
     void ResetPause();
     void PauseResumeButtonClick();
     void UpdatePause();
-    // Shows the next run of logged bytes, up to the end of its block; false when the replay
-    // has reached the end of the stream.
-    bool ReplayBlock();
     // One tick of a blinking button caption: Ticks counts down to the next change.
     void BlinkCaption(QPushButton* Button, const char* Caption, uint8_t& Ticks);
-    TRxBlock* ResumeBlock = nullptr;
-    int32_t ResumePos = 0;
-    int32_t ResumeCount = 0;
-    // The stream's dropped-byte count when ResumePos was last set.
-    int64_t ResumeDropped = 0;
+    // Where the replay of a paused display stands: ResumeBlock, ResumePos, ResumeCount.
+    TRxReplay RxReplay{RxScreen};
 
-    // Pasting into the transmit pane: the clipboard's text goes out as if typed, drained
-    // by a timer as fast as the port takes it.
-    void TransmitterPaste();
-    void PasteTick();
-    void StopPaste();
-    bool Pasting() const { return PasteNext < PasteKeys.size(); }
-    // The transmit pane's own menu: "Copy", "Paste", "Select All" and "Clear".
-    void SetUpTransmitterMenu();
-    void TransmitterContextMenu(QPoint Pos);
-    QMenu* TransmitterMenu = nullptr;
-    QTimer* PasteTimer = nullptr;
-    std::string PasteKeys;    // keys as TxKeysOfText gives them
-    size_t PasteNext = 0;     // the first key not wholly sent
-    size_t PasteKeyByte = 0;  // bytes of that key already sent
+    // Pasting into the transmit pane, and the pane's own menu.
+    TTxPaster& Paster() const { return *TxPaster; }
 
     // Connection control.
     // Owned here and deleted only after wait(): a thread that deletes itself on finishing
@@ -257,38 +237,11 @@ public:
     void TransmitterEnter();
 
     // Keeping what the board said: the receive pane's menu, the log and the hex dump.
-    QMenu* ReceiverMenu = nullptr;
-    QAction* CopyAction = nullptr;
-    QAction* CopyAllAction = nullptr;
-    QAction* SaveTextAction = nullptr;
-    QAction* LogAction = nullptr;
-    QAction* HexDumpAction = nullptr;
-    QAction* ClearAction = nullptr;
-    // Every byte the pane is given goes to the log while one is open.
-    TRxLog RxLog;
-    // The log file as the user chose it.
-    std::string LogPath;
-    THexDumpForm* HexDumpForm = nullptr;
-    void CreateReceiverMenu();
-    void UpdateReceiverMenu();
-    void ShowReceiverMenu(QPoint Global);
-    // The selection to the clipboard, collapsed to its start, as Ctrl+C does.
-    void CopySelection();
-    void CopyAll();
-    void SaveReceivedText();
-    void LogToFileClick();
-    void StartLogging();
-    void StopLogging();
-    void LogFailed();
+    TRxKeeper& Keeper() const { return *RxKeeper; }
     // A line in a text log about the port: "COM20 " + What.
     void LogPortEvent(const std::string& What);
-    void ShowHexDump();
-    // At close: the log is stopped and its file given two seconds at most to take the rest;
-    // the hex dump's place is kept.
-    void StopKeeping();
 
     // The plot window, fed the received bytes (not the echo) while it is shown.
-    QAction* PlotAction = nullptr;
     TPlotForm* PlotForm = nullptr;
     void ShowPlot();
     void FeedPlot(const uint8_t* Data, size_t Count);
@@ -323,6 +276,9 @@ private:
     bool Terminating = false;
     // The window was asked to close while TSerial.Open waited for a busy port.
     bool CloseAfterWait = false;
+
+    std::unique_ptr<TRxKeeper> RxKeeper;
+    std::unique_ptr<TTxPaster> TxPaster;
 };
 
 extern TDebugForm* DebugForm;

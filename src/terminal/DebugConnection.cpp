@@ -365,7 +365,7 @@ void TDebugForm::ReceiveFailed(uint64_t FromThread, const std::string& Reason) {
 }
 
 bool TDebugForm::LogReceived(const uint8_t* Data, int Count) {
-    RxLog.Append(Data, Count);
+    RxKeeper->RxLog.Append(Data, Count);
     try {
         RxScreen.LogRxBytes(Data, Count, PauseState == 0);
         return true;

@@ -6,6 +6,7 @@
 
 #include "settings/Global.h"
 #include "terminal/Debug.h"
+#include "ui/WindowFont.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ void TDebugForm::resizeEvent(QResizeEvent* Event) {
 void TDebugForm::ApplyAppearance() {
     RxScreen.TakeSettings();
     const int Size = static_cast<int>(TextToInt(Settings[siDebugFtSize].StrValue));
-    QFont PaneFont("Courier New");
+    QFont PaneFont = ui::FixedPitchFont("Courier New");
     PaneFont.setPointSize(std::clamp(Size, 1, 200));
     Transmitter->setFont(PaneFont);
     QPalette Tx = Transmitter->palette();

@@ -1,6 +1,5 @@
 // The terminal window's life: creation, first show, reset, close and its placement.
 #include <QApplication>
-#include <QClipboard>
 #include <QScreen>
 
 #include "boxes/MessageBox.h"
@@ -15,7 +14,6 @@
 #include "ui/STRegistry.h"
 
 void TDebugForm::FormCreate() {
-    RxClipboard = QApplication::clipboard();
     MeasureButtonGroups();
     PauseTimer = new QTimer(this);
     BlinkTimer = new QTimer(this);
@@ -119,7 +117,7 @@ void TDebugForm::FormClose() {
         // The port went away; the thread has ended all the same.
     }
     CloseSerialPort();
-    StopKeeping();
+    RxKeeper->StopKeeping();
     FreeReceiveMemory();
     // A window that never showed has no placement of the user's to keep.
     SaveDebugPos(ShowComplete);

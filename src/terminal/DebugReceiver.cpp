@@ -54,7 +54,8 @@ void TDebugForm::KeepPendingInLogOnly() {
     for (size_t Left = RxHandOff.PendingCount(); Left > 0;) {
         const std::span<const uint8_t> Bytes = RxHandOff.Pending();
         const size_t Count = std::min(Left, Bytes.size());
-        RxLog.Append(Bytes.data(), static_cast<int>(Count));
+        RxKeeper->RxLog.Append(Bytes.data(), static_cast<int>(Count));
+        if (PlotForm) FeedPlot(Bytes.data(), Count);
         RxByteCount += Count;
         RxHandOff.Take(Count);
         Left -= Count;

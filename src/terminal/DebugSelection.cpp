@@ -65,7 +65,7 @@ void TDebugForm::FormKeyUp(int Key, Qt::KeyboardModifiers Shift) {
     if ((Shift & ~Qt::KeypadModifier) != Qt::ControlModifier) return;
     if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
     if (RxScreen.SelStart == RxScreen.SelEnd || QApplication::focusWidget() == Transmitter) return;
-    CopySelection();
+    RxKeeper->CopySelection();
 }
 
 void TDebugForm::TransmitterEnter() {

@@ -80,7 +80,7 @@ bool TDebugForm::FormKeyDown(QKeyEvent* Event) {
         return false;
     }
     if (IsPasteKey(*Event)) {
-        TransmitterPaste();
+        TxPaster->TransmitterPaste();
         return true;
     }
     // The character the key produces, as the user's keyboard layout gives it; a key that
@@ -128,19 +128,19 @@ bool TDebugForm::eventFilter(QObject* Watched, QEvent* Event) {
         return false;
     }
     // Esc ends a paste that is still going out, and only that.
-    if (Pasting() && Key->key() == Qt::Key_Escape) {
-        StopPaste();
+    if (TxPaster->Pasting() && Key->key() == Qt::Key_Escape) {
+        TxPaster->StopPaste();
         return true;
     }
     // The Menu key opens the receive pane's menu, except in the transmit pane, which has its own.
     if (Key->key() == Qt::Key_Menu && Target != Transmitter) {
-        ShowReceiverMenu(Receiver->mapToGlobal(QPoint(RowHeight, RowHeight)));
+        RxKeeper->ShowReceiverMenu(Receiver->mapToGlobal(QPoint(RowHeight, RowHeight)));
         return true;
     }
     if (FormKeyDown(Key)) return true;
     if (Target == Transmitter) {
         if (IsPasteKey(*Key)) {
-            TransmitterPaste();
+            TxPaster->TransmitterPaste();
             return true;
         }
         const TTypedKey Typed = TypedBytesOf(*Key);
@@ -227,9 +227,7 @@ void TDebugForm::ResetPause() {
 void TDebugForm::PauseResumeButtonClick() {
     if (PauseState == 0) {
         PauseState = 2;
-        ResumePos = RxScreen.StreamPos();
-        ResumeBlock = RxScreen.BlockOf(ResumePos);
-        ResumeDropped = RxScreen.DroppedBytes();
+        RxReplay.Pause();
         SetStatusCaption(PausedSuffix);
         PauseResumeButton->setText("Resume");
         PauseTimer->start();
@@ -251,31 +249,13 @@ void TDebugForm::UpdatePause() {
     // Resuming: block after block for a share of the tick, which outruns the fastest port
     // by far and leaves the rest of the tick to the window.
     const int64_t Until = NowMs() + ResumeShareMs;
-    while (ReplayBlock())
-        if (NowMs() >= Until) return;
+    if (!RxReplay.Replay([&] { return NowMs() >= Until; })) return;
     PauseState = 0;
     SetStatusCaption("");
     PauseResumeButton->setText("Pause");
     PauseResumeButton->setEnabled(SerialPort.IsOpen());
     ClearButton->setEnabled(SerialPort.IsOpen());
     PauseTimer->stop();
-}
-
-bool TDebugForm::ReplayBlock() {
-    // The replay goes by stream position, so a block reused under a long pause moves the
-    // position with it and a full block is never shown twice.
-    const int64_t Dropped = RxScreen.DroppedBytes();
-    ResumePos = static_cast<int32_t>(std::max<int64_t>(ResumePos - (Dropped - ResumeDropped), 0));
-    ResumeDropped = Dropped;
-    const int StreamPos = RxScreen.StreamPos();
-    ResumeBlock = ResumePos < StreamPos ? RxScreen.BlockOf(ResumePos) : nullptr;
-    ResumeCount = 0;
-    if (ResumeBlock == nullptr) return false;
-    const int Offset = ResumePos % RxBlockSize;
-    ResumeCount = std::min(StreamPos - ResumePos, RxBlockSize - Offset);
-    RxScreen.InterpretRxData(ResumeBlock->Data.data() + Offset, ResumeCount);
-    ResumePos += ResumeCount;
-    return ResumePos < StreamPos;
 }
 
 void TDebugForm::PreferencesButtonClick() {

@@ -11,6 +11,7 @@
 #include "receive/HexDump.h"
 #include "receive/RxScreen.h"
 #include "terminal/RxPane.h"
+#include "ui/WindowFont.h"
 
 THexDumpModel::THexDumpModel(const TRxScreen& Screen, QObject* Parent)
     : QAbstractListModel(Parent), Screen(Screen) {}
@@ -74,8 +75,7 @@ THexDumpForm::THexDumpForm(const TRxScreen& Screen, QWidget* Owner)
     View->setSelectionMode(QAbstractItemView::ExtendedSelection);
     View->setEditTriggers(QAbstractItemView::NoEditTriggers);
     View->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    QFont Mono("Courier New");
-    Mono.setStyleHint(QFont::TypeWriter);
+    QFont Mono = ui::FixedPitchFont("Courier New");
     Mono.setPixelSize(13);
     View->setFont(Mono);
     auto* Layout = new QVBoxLayout(this);

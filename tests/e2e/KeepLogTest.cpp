@@ -27,8 +27,8 @@ class KeepLogTest : public QObject {
         ui::SetSaveFileHandler([File, Filter](const ui::TSaveFileRequest&) {
             return std::optional<ui::TSaveFileChoice>({File, Filter});
         });
-        DebugForm->LogAction->trigger();
-        QVERIFY(DebugForm->RxLog.Active());
+        DebugForm->Keeper().LogAction->trigger();
+        QVERIFY(DebugForm->Keeper().RxLog.Active());
     }
     // Sends Bytes and waits until the terminal has taken all of them.
     void Send(const std::string& Bytes) {
@@ -104,8 +104,8 @@ private slots:
         Send(Parts[1]);
         UnplugAndReplug();
         Send(Parts[2]);
-        DebugForm->LogAction->trigger();
-        QVERIFY(!DebugForm->RxLog.Active());
+        DebugForm->Keeper().LogAction->trigger();
+        QVERIFY(!DebugForm->Keeper().RxLog.Active());
         // The writer closes the file on its own thread, a moment after the stop.
         QTRY_COMPARE(LogBytes().size(), qsizetype(3 * Parts[0].size()));
         const QByteArray Got = LogBytes();
@@ -121,7 +121,7 @@ private slots:
         Send("three\r\n");
         // Echoed typing is logged as the pane shows it.
         DebugForm->TransmitterKeyPress("h");
-        DebugForm->LogAction->trigger();
+        DebugForm->Keeper().LogAction->trigger();
         QTRY_VERIFY(LogBytes().endsWith("--- Logging stopped\n"));
         const QStringList Lines = QString::fromLatin1(LogBytes()).split('\n');
         const QRegularExpression Stamp = StampedLine();
@@ -148,8 +148,8 @@ private slots:
         Since.start();
         Press(Qt::Key_K, "k");
         QTRY_COMPARE_WITH_TIMEOUT(Board->Received(), std::string("k"), 1000);
-        DebugForm->LogAction->trigger();
-        QVERIFY(!DebugForm->RxLog.Active());
+        DebugForm->Keeper().LogAction->trigger();
+        QVERIFY(!DebugForm->Keeper().RxLog.Active());
         Press(Qt::Key_O, "o");
         QTRY_COMPARE_WITH_TIMEOUT(Board->Received(), std::string("ko"), 1000);
         // Neither the keys nor the stop waited for the pipe's reader.

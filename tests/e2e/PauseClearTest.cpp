@@ -48,13 +48,13 @@ class PauseClearTest : public QObject {
         ui::SetSaveFileHandler([this](const ui::TSaveFileRequest&) {
             return std::optional<ui::TSaveFileChoice>({LogFile().toStdString(), 1});
         });
-        DebugForm->LogAction->trigger();
-        QVERIFY(DebugForm->RxLog.Active());
+        DebugForm->Keeper().LogAction->trigger();
+        QVERIFY(DebugForm->Keeper().RxLog.Active());
     }
     QByteArray StopRawLog() {
-        DebugForm->LogAction->trigger();
+        DebugForm->Keeper().LogAction->trigger();
         // Stop returns at once; the file is whole once its writer has ended.
-        DebugForm->RxLog.Finish(std::chrono::seconds(20));
+        DebugForm->Keeper().RxLog.Finish(std::chrono::seconds(20));
         QFile File(LogFile());
         File.open(QIODevice::ReadOnly);
         return File.readAll();

@@ -35,7 +35,7 @@ class PlotTest : public QObject {
         QTRY_COMPARE(DebugForm->RxByteCount, Expected);
     }
     void OpenPlot() {
-        DebugForm->PlotAction->trigger();
+        DebugForm->Keeper().PlotAction->trigger();
         QVERIFY(Plot() && Plot()->isVisible());
     }
     // The three series of a weather board, Lines of them, line I holding I, -I and I/2.

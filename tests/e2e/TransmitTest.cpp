@@ -312,7 +312,7 @@ private slots:
         SetClipboard(u"help\nme\r\nnow\u20ac\u03a9"_qs);
         Press(Qt::Key_Insert, Qt::ShiftModifier);
         QTRY_COMPARE(Board->Received(), std::string("help\rme\rnow\x80"));
-        QTRY_VERIFY(!DebugForm->Pasting());
+        QTRY_VERIFY(!DebugForm->Paster().Pasting());
         QCOMPARE(PaneText(), u"help\nme\nnow\u20ac"_qs);
         QCOMPARE(Row(0), std::string("help"));
         QCOMPARE(Row(1), std::string("me"));
@@ -370,7 +370,7 @@ private slots:
         Press(Qt::Key_Insert, Qt::ShiftModifier);
         QCOMPARE(Boxes.back(), std::string("No serial port open.  Please select a port."));
         QCOMPARE(Boxes.size(), size_t(3));
-        QVERIFY(!DebugForm->Pasting());
+        QVERIFY(!DebugForm->Paster().Pasting());
         QCOMPARE(PaneText(), QString());
         QCOMPARE(Board->Received(), std::string());
     }
@@ -385,21 +385,21 @@ private slots:
         const std::string Question = "Send 65536 bytes from the clipboard to the serial port?";
         QCOMPARE(Boxes, std::vector<std::string>{Question});
         QCOMPARE(Beeps, std::vector<unsigned>{ui::MbIconQuestion});
-        QVERIFY(!DebugForm->Pasting());
+        QVERIFY(!DebugForm->Paster().Pasting());
 
         // Another timer of the window runs while the paste goes out; it also plays a board
         // that reads as the bytes come.
         int TicksWhilePasting = 0;
         QTimer Probe;
         QObject::connect(&Probe, &QTimer::timeout, [&] {
-            if (DebugForm->Pasting() && !Board->Received().empty()) ++TicksWhilePasting;
+            if (DebugForm->Paster().Pasting() && !Board->Received().empty()) ++TicksWhilePasting;
         });
         Probe.start(0);
         Answers.Answer = ui::TBoxAnswer::Yes;
         Press(Qt::Key_Insert, Qt::ShiftModifier);
         QCOMPARE(Boxes, (std::vector<std::string>{Question, Question}));
-        QVERIFY(DebugForm->Pasting());
-        QTRY_VERIFY_WITH_TIMEOUT(!DebugForm->Pasting(), 30000);
+        QVERIFY(DebugForm->Paster().Pasting());
+        QTRY_VERIFY_WITH_TIMEOUT(!DebugForm->Paster().Pasting(), 30000);
         QTRY_COMPARE(Board->Received().size(), size_t(65536));
         QVERIFY(Board->Received() == BytesOf(Text));
         QVERIFY2(TicksWhilePasting >= 2, std::to_string(TicksWhilePasting).c_str());
@@ -417,7 +417,7 @@ private slots:
         Press(Qt::Key_Insert, Qt::ShiftModifier);
         QTRY_VERIFY(!PaneText().isEmpty());
         Press(Qt::Key_Escape);
-        QVERIFY(!DebugForm->Pasting());
+        QVERIFY(!DebugForm->Paster().Pasting());
         const std::string Sent = BytesOf(PaneText());
         QVERIFY(Sent.size() < size_t(Text.size()));
         QTRY_COMPARE(Board->Received().size(), Sent.size());

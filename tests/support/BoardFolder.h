@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "PtyBoard.h"
+#include "TestSettingsKey.h"
 
 class TBoardFolder {
 public:
@@ -19,5 +20,6 @@ public:
         Board = std::make_unique<TPtyBoard>(Folder + "/board");
     }
     QTemporaryDir Dir;
+    TTestSettingsKey OwnKey;
     std::unique_ptr<TPtyBoard> Board;
 };

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <filesystem>
 
 #include "App.h"
 #include "AppSignals.h"
@@ -12,7 +13,9 @@
 #include "LineDevice.h"
 #include "TerminalProbe.h"
 #include "TerminalRun.h"
+#include "TestSettingsKey.h"
 #include "boxes/MessageBox.h"
+#include "platform/posix/ConfigPaths.h"
 #include "portbusy/PortBusy.h"
 #include "ports/PortMetrics.h"
 #include "serial/Serial.h"
@@ -70,11 +73,13 @@ public:
     ~TSettingsWrites() { close(Watch); }
     bool Watching = false;
     int Count() {
+        const std::string FileName =
+            std::filesystem::path(platform::SettingsFilePath(SettingsKey())).filename().string();
         alignas(inotify_event) char Buffer[4096];
         for (ssize_t N; (N = read(Watch, Buffer, sizeof Buffer)) > 0;)
             for (char* P = Buffer; P < Buffer + N;) {
                 auto* Event = reinterpret_cast<inotify_event*>(P);
-                if (Event->len && QByteArray(Event->name) == "1.0.reg") ++Writes;
+                if (Event->len && Event->name == FileName) ++Writes;
                 P += sizeof(inotify_event) + Event->len;
             }
         return Writes;
@@ -113,6 +118,7 @@ private:
 class ConnectionTest : public QObject {
     Q_OBJECT
     QTemporaryDir Config;
+    TTestSettingsKey OwnKey;
     std::vector<std::string> Present;
     bool ScanFails = false;
     TLineDevice* Device = nullptr;

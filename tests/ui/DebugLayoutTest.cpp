@@ -3,11 +3,13 @@
 
 #include "App.h"
 #include "TerminalRun.h"
+#include "TestSettingsKey.h"
 #include "terminal/Debug.h"
 
 class DebugLayoutTest : public QObject {
     Q_OBJECT
     QTemporaryDir Config;
+    TTestSettingsKey OwnKey;
 
     QList<QWidget*> Buttons() const {
         return {DebugForm->PreferencesButton, DebugForm->ClearButton, DebugForm->PauseResumeButton,

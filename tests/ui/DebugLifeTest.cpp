@@ -1,4 +1,8 @@
+#ifndef _WIN32
 #include <sys/stat.h>
+
+#include "platform/posix/ConfigPaths.h"
+#endif
 #include <QApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -6,6 +10,7 @@
 
 #include "App.h"
 #include "TerminalRun.h"
+#include "TestSettingsKey.h"
 #include "boxes/MessageBox.h"
 #include "portlist/PortListForm.h"
 #include "settings/Global.h"
@@ -13,14 +18,20 @@
 
 namespace {
 
-std::string SettingsFile(const QTemporaryDir& Dir) {
-    return Dir.path().toStdString() + "/CorvaneInc/RovuvaZarazazo/1.0.reg";
+bool SettingsStored() {
+    return platform::MakeUserRegistryStore(SettingsKey())->OpenKey(false);
+}
+
+#ifndef _WIN32
+std::string SettingsFile() {
+    return platform::SettingsFilePath(SettingsKey());
 }
 
 ino_t Inode(const std::string& Path) {
     struct stat S {};
     return stat(Path.c_str(), &S) == 0 ? S.st_ino : 0;
 }
+#endif
 
 }  // namespace
 
@@ -28,6 +39,7 @@ class DebugLifeTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir Config;
+    TTestSettingsKey OwnKey;
 
     // One run of the program up to the shown terminal window.
     void Start() { StartTerminal({}, WarnOnEveryBox); }
@@ -37,7 +49,7 @@ private slots:
     void init() {
         QVERIFY(Config.isValid());
         qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
-        QFile::remove(QString::fromStdString(SettingsFile(Config)));
+        platform::DeleteUserRegistryKey(SettingsKey());
     }
 
     void firstStartShowsDefaultsCentred() {
@@ -63,22 +75,25 @@ private slots:
                  QString("The computer's available serial ports are updated automatically and "
                          "will be listed in the order shown."));
         Stop();
-        QVERIFY(QFile::exists(QString::fromStdString(SettingsFile(Config))));
+        QVERIFY(SettingsStored());
     }
 
+#ifndef _WIN32
+    // The file's inode tells whether it was written again: POSIX.
     void unchangedRunDoesNotRewriteTheFile() {
         Start();
         // Echo off, so that the echo box's handler has nothing to store at the next start.
         DebugForm->SetBoxChecked(DebugForm->EchoOnCheckbox, false);
         Stop();
-        const ino_t Written = Inode(SettingsFile(Config));
+        const ino_t Written = Inode(SettingsFile());
         QVERIFY(Written != 0);
         Start();
         QVERIFY(!DebugForm->EchoOnCheckbox->isChecked());
         QVERIFY(!SettingsChanged);
         Stop();
-        QCOMPARE(Inode(SettingsFile(Config)), Written);
+        QCOMPARE(Inode(SettingsFile()), Written);
     }
+#endif
 
     void movedAndResizedWindowComesBack() {
         Start();

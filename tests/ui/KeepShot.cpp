@@ -10,6 +10,7 @@
 #include <string>
 
 #include "App.h"
+#include "TestSettingsKey.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
 #include "terminal/HexDumpForm.h"
@@ -35,6 +36,7 @@ std::string BoardOutput() {
 int main(int argc, char** argv) {
     QTemporaryDir Config;
     qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
+    TTestSettingsKey OwnKey;
     StartModules();
     QApplication Application(argc, argv);
     CreateWindows();
@@ -46,14 +48,14 @@ int main(int argc, char** argv) {
     const std::string Text = BoardOutput();
     F.LogReceived(reinterpret_cast<const uint8_t*>(Text.data()), static_cast<int>(Text.size()));
     if (Hex) {
-        F.ShowHexDump();
-        F.HexDumpForm->move(F.x() + 120, F.y() + 90);
+        F.Keeper().ShowHexDump();
+        F.Keeper().HexDumpForm->move(F.x() + 120, F.y() + 90);
         // The rows of the binary frame, selected as for a copy.
         QTimer::singleShot(300, [&F] {
-            const int Last = F.HexDumpForm->Model->rowCount() - 1;
-            F.HexDumpForm->View->selectionModel()->select(
-                QItemSelection(F.HexDumpForm->Model->index(Last - 1),
-                               F.HexDumpForm->Model->index(Last)),
+            const int Last = F.Keeper().HexDumpForm->Model->rowCount() - 1;
+            F.Keeper().HexDumpForm->View->selectionModel()->select(
+                QItemSelection(F.Keeper().HexDumpForm->Model->index(Last - 1),
+                               F.Keeper().HexDumpForm->Model->index(Last)),
                 QItemSelectionModel::Select);
         });
     } else {
@@ -61,12 +63,12 @@ int main(int argc, char** argv) {
         ui::SetSaveFileHandler([Log](const ui::TSaveFileRequest&) {
             return std::optional<ui::TSaveFileChoice>({Log, 0});
         });
-        F.StartLogging();
+        F.Keeper().StartLogging();
         const int Top = 1 + 3 * F.RowHeight + F.RowHeight / 2;
         F.ReceiverMouseDown(3 + 14 * F.CharWidth + 1, Top);
         F.ReceiverMouseMove(3 + 30 * F.CharWidth, Top + 2 * F.RowHeight, Qt::LeftButton);
         QTimer::singleShot(300, [&F, Top] {
-            F.ShowReceiverMenu(F.Receiver->mapToGlobal(QPoint(3 + 24 * F.CharWidth, Top)));
+            F.Keeper().ShowReceiverMenu(F.Receiver->mapToGlobal(QPoint(3 + 24 * F.CharWidth, Top)));
         });
     }
     return Application.exec();

@@ -8,9 +8,11 @@
 #include <memory>
 #include <thread>
 
+#ifndef _WIN32
 #include "../engine/serial/PtyPair.h"
-#include "boxes/MessageBox.h"
 #include "platform/posix/PosixSerialDevice.h"
+#endif
+#include "boxes/MessageBox.h"
 #include "portbusy/PortBusy.h"
 #include "serial/Serial.h"
 
@@ -67,6 +69,9 @@ private slots:
         QVERIFY(SerialPort.BusyViewIs(nullptr));
     }
 
+#ifndef _WIN32
+    // A port held by another program: a pty and its lock, which wine cannot make (it has no
+    // exclusive open).
     void CountsDownOnTopWhileTheOtherWindowsRepaint() {
         TPaintCounter Main;
         Main.setGeometry(100, 100, 600, 400);
@@ -126,6 +131,7 @@ private slots:
         QVERIFY2(Main.Paints - PaintsBefore > 10, qPrintable(QString::number(Main.Paints)));
         Port.Close(true);
     }
+#endif
 };
 
 QTEST_MAIN(PortBusyTest)

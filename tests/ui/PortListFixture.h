@@ -13,6 +13,7 @@
 #include "App.h"
 #include "FakeScanner.h"
 #include "TerminalRun.h"
+#include "TestSettingsKey.h"
 #include "boxes/MessageBox.h"
 #include "portlist/PortListForm.h"
 #include "ports/PortMetrics.h"
@@ -42,6 +43,7 @@ public:
     std::function<void()> DuringBox;     // runs once, while the next box is up
     std::vector<unsigned> Beeps;
     QTemporaryDir Config;
+    TTestSettingsKey OwnKey;
 
     TPortListForm* F = nullptr;
 

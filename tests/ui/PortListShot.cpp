@@ -9,6 +9,7 @@
 
 #include "App.h"
 #include "FakeScanner.h"
+#include "TestSettingsKey.h"
 #include "portlist/PortListForm.h"
 #include "ports/PortMetrics.h"
 #include "settings/Global.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     const QString Out = argc > 1 ? argv[1] : ".";
     QTemporaryDir Config;
     qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
+    TTestSettingsKey OwnKey;
     std::vector<std::string> Present = {
         "Communications Port (COM1)", "Standard Serial over Bluetooth link (COM4)",
         "USB Serial Port (COM7)", "FT232R USB UART (ttyUSB0) (COM5)", "Port, 2 (COM12)"};

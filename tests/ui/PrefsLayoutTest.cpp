@@ -4,6 +4,7 @@
 
 #include "App.h"
 #include "TerminalRun.h"
+#include "TestSettingsKey.h"
 #include "prefs/Prefs.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
@@ -128,6 +129,7 @@ int NeededWidth(const QWidget* W) {
 class PrefsLayoutTest : public QObject {
     Q_OBJECT
     QTemporaryDir Config;
+    TTestSettingsKey OwnKey;
     TPreferencesForm* F = nullptr;
 
 private slots:

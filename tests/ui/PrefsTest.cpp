@@ -7,12 +7,14 @@
 #include "App.h"
 #include "PaintCounter.h"
 #include "TerminalRun.h"
+#include "TestSettingsKey.h"
 #include "boxes/MessageBox.h"
 #include "portlist/PortListForm.h"
 #include "prefs/Prefs.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
 #include "terminal/StatusLight.h"
+#include "ui/WindowFont.h"
 
 namespace {
 
@@ -67,6 +69,7 @@ bool OnAppearancePage(int Index) {
 class PrefsTest : public QObject {
     Q_OBJECT
     QTemporaryDir Config;
+    TTestSettingsKey OwnKey;
     TPreferencesForm* F = nullptr;
 
     void Open() {
@@ -114,7 +117,7 @@ private slots:
         QVERIFY(Config.isValid());
         qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
         // Each case starts from the defaults, not from what the last one stored.
-        QFile::remove(Config.path() + "/CorvaneInc/RovuvaZarazazo/1.0.reg");
+        platform::DeleteUserRegistryKey(SettingsKey());
         StartTerminal({}, WarnOnEveryBox);
         F = PreferencesForm;
         F->ColorDialog.Answerer = [] { return std::optional<int32_t>(Red); };
@@ -201,11 +204,10 @@ private slots:
             TypeAndCloseTheTerminal();
         }
         QVERIFY(!F->isVisible());
-        QFile File(Config.path() + "/CorvaneInc/RovuvaZarazazo/1.0.reg");
-        QVERIFY(File.open(QIODevice::ReadOnly));
-        const QByteArray Text = File.readAll();
-        QVERIFY2(Text.contains("\"DebugWidth\"=\"128\""), Text.constData());
-        QVERIFY2(Text.contains("\"DebugWrap\"=\"Page\""), Text.constData());
+        auto Store = platform::MakeUserRegistryStore(SettingsKey());
+        QVERIFY(Store->OpenKey(false));
+        QCOMPARE(Store->ReadString("DebugWidth"), std::optional<std::string>("128"));
+        QCOMPARE(Store->ReadString("DebugWrap"), std::optional<std::string>("Page"));
     }
 
     void busyPortDelayIsLimitedAtOnceAndShownSoOnLeaving_data() {
@@ -440,7 +442,8 @@ private slots:
         for (int Step = 0; Step < 3; ++Step) QTest::keyClick(F->DebugFtSize, Qt::Key_Down);
         QCOMPARE(F->DebugFtSize->currentText(), QString("14"));
         QCOMPARE(QString::fromStdString(Settings[siDebugFtSize].StrValue), QString("14"));
-        QFont Expected("Courier New");
+        // The pane's face: Courier New, or a fixed-pitch face where the system has none.
+        QFont Expected = ui::FixedPitchFont("Courier New");
         Expected.setPointSize(14);
         const QFontMetrics Metrics(Expected);
         QCOMPARE(DebugForm->RowHeight, Metrics.height());

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "App.h"
+#include "TestSettingsKey.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
 
@@ -40,6 +41,7 @@ std::string BoardOutput() {
 int main(int argc, char** argv) {
     QTemporaryDir Config;
     qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
+    TTestSettingsKey OwnKey;
     StartModules();
     QApplication Application(argc, argv);
     CreateWindows();

@@ -6,6 +6,7 @@
 
 #include "App.h"
 #include "TerminalRun.h"
+#include "TestSettingsKey.h"
 #include "boxes/MessageBox.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
@@ -16,9 +17,12 @@ class TRxPaneFixture {
 protected:
     // A fresh settings folder for every start, so that no window size carries over.
     std::unique_ptr<QTemporaryDir> Config;
+    std::unique_ptr<TTestSettingsKey> OwnKey;
 
     void Start(const char* FontSize = "8") {
         Config = std::make_unique<QTemporaryDir>();
+        OwnKey.reset();
+        OwnKey = std::make_unique<TTestSettingsKey>();
         qputenv("XDG_CONFIG_HOME", Config->path().toLocal8Bit());
         StartTerminal({}, [FontSize] {
             WarnOnEveryBox();

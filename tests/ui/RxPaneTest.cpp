@@ -3,6 +3,7 @@
 
 #include "PaintCounter.h"
 #include "RxPaneFixture.h"
+#include "ui/WindowFont.h"
 
 // Found by argument lookup, for the messages of QCOMPARE.
 static char* toString(const TRxPane::TRun& R) {
@@ -58,7 +59,8 @@ private slots:
         QFETCH(QSize, WindowSize);
         Start(qPrintable(FontSize));
         ResizeTo(WindowSize.width(), WindowSize.height());
-        QFont Font("Courier New");
+        // The pane's face: Courier New, or a fixed-pitch face where the system has none.
+        QFont Font = ui::FixedPitchFont("Courier New");
         Font.setPointSize(FontSize.toInt());
         const QFontMetrics M(Font);
         QCOMPARE(F().RowHeight, M.height());

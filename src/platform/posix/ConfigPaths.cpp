@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -91,8 +92,12 @@ std::string ConfigFolder() {
     return Base + "/CorvaneInc/RovuvaZarazazo";
 }
 
-std::string SettingsFilePath() {
-    return ConfigFolder() + "/1.0.reg";
+std::string SettingsFilePath(const std::string& KeyPath) {
+    std::string Name = KeyPath.substr(KeyPath.find_last_of('\\') + 1);
+    // A name is never a path: no folder of its own, nothing above the settings folder.
+    std::replace(Name.begin(), Name.end(), '/', '_');
+    if (Name.empty() || Name == "." || Name == "..") Name = "1.0";
+    return ConfigFolder() + "/" + Name + ".reg";
 }
 
 bool WriteFileAtomically(const std::string& Path, const std::string& Data, std::string* Reason) {

@@ -416,7 +416,15 @@ bool RegFileStore::CloseKey() {
 }
 
 std::unique_ptr<RegistryStore> MakeUserRegistryStore(const std::string& KeyPath) {
-    return std::make_unique<RegFileStore>(SettingsFilePath(), KeyPath);
+    return std::make_unique<RegFileStore>(SettingsFilePath(KeyPath), KeyPath);
+}
+
+bool DeleteUserRegistryKey(const std::string& KeyPath) {
+    const std::string Path = SettingsFilePath(KeyPath);
+    bool Gone = true;
+    for (const std::string& File : {Path, Path + ".new"})
+        if (std::remove(File.c_str()) != 0 && errno != ENOENT) Gone = false;
+    return Gone;
 }
 
 }  // namespace platform

@@ -86,4 +86,11 @@ std::unique_ptr<RegistryStore> MakeUserRegistryStore(const std::string& KeyPath)
     return std::make_unique<WinRegistryStore>(KeyPath);
 }
 
+bool DeleteUserRegistryKey(const std::string& KeyPath) {
+    // The values and keys below it, then the key itself.
+    RegDeleteTreeA(HKEY_CURRENT_USER, KeyPath.c_str());
+    const LONG Result = RegDeleteKeyA(HKEY_CURRENT_USER, KeyPath.c_str());
+    return Result == ERROR_SUCCESS || Result == ERROR_FILE_NOT_FOUND;
+}
+
 }  // namespace platform

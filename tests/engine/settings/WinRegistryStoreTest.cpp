@@ -1,5 +1,6 @@
 // The settings store against the registry of the wine prefix that the test stage makes.
 #include <gtest/gtest.h>
+#include <process.h>
 #include <windows.h>
 
 #include <climits>
@@ -13,7 +14,10 @@
 
 namespace {
 
-const char* const Key = "SOFTWARE\\CorvaneInc\\RovuvaZarazazo\\1.0";
+// A key of this test's own, never the user's settings.
+const std::string KeyName =
+    "SOFTWARE\\CorvaneInc\\RovuvaZarazazo\\test-registry-" + std::to_string(_getpid());
+const char* const Key = KeyName.c_str();
 
 bool KeyExists() {
     HKEY Handle;
@@ -65,11 +69,14 @@ class WinRegistryStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSettingsToDefaults();
-        RegDeleteTreeA(HKEY_CURRENT_USER, Key);
+        UseSettingsKey(Key);
+        platform::DeleteUserRegistryKey(Key);
         ASSERT_FALSE(KeyExists());
     }
     void TearDown() override {
-        RegDeleteTreeA(HKEY_CURRENT_USER, Key);
+        EXPECT_TRUE(platform::DeleteUserRegistryKey(Key));
+        EXPECT_FALSE(KeyExists());
+        UseSettingsKey({});
         ResetSettingsToDefaults();
     }
 };

@@ -1,9 +1,13 @@
 // Pasting into the transmit pane, and the pane's own menu: pasted text goes out as if it
 // were typed, so the pane stays a record of what the board was sent.
+#include "terminal/TxPaster.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTimer>
 #include <algorithm>
 
 #include "boxes/MessageBox.h"
@@ -11,7 +15,7 @@
 #include "receive/TxText.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
-#include "terminal/Debug.h"
+#include "terminal/RxPane.h"
 
 namespace {
 
@@ -44,9 +48,13 @@ QString PaneTextOfKeys(std::string_view Keys) {
 
 }  // namespace
 
-void TDebugForm::TransmitterPaste() {
+TTxPaster::TTxPaster(QPlainTextEdit& Transmitter) : Transmitter(Transmitter) {
+    SetUpTransmitterMenu();
+}
+
+void TTxPaster::TransmitterPaste() {
     if (!SerialPort.IsOpen()) {
-        NoPortToType();
+        if (OnNoPort) OnNoPort();
         return;
     }
     const QString Text = QGuiApplication::clipboard()->text();
@@ -72,7 +80,7 @@ void TDebugForm::TransmitterPaste() {
     if (!PasteTimer->isActive()) PasteTimer->start(0);
 }
 
-void TDebugForm::PasteTick() {
+void TTxPaster::PasteTick() {
     if (!SerialPort.IsOpen()) {
         StopPaste();
         return;
@@ -107,10 +115,9 @@ void TDebugForm::PasteTick() {
         // The port is closed now; its removal is handled where it was reported.
     }
     if (!Sent.empty()) {
-        TxLightOn();
-        EchoTyped(Sent);
-        Transmitter->moveCursor(QTextCursor::End);
-        Transmitter->insertPlainText(
+        if (OnSent) OnSent(Sent);
+        Transmitter.moveCursor(QTextCursor::End);
+        Transmitter.insertPlainText(
             PaneTextOfKeys(std::string_view(PasteKeys).substr(FirstKey, PasteNext - FirstKey)));
     }
     if (!Pasting() || !SerialPort.IsOpen()) {
@@ -120,34 +127,36 @@ void TDebugForm::PasteTick() {
     PasteTimer->start(Full ? PasteWaitMs : 0);
 }
 
-void TDebugForm::StopPaste() {
+void TTxPaster::StopPaste() {
     PasteKeys.clear();
     PasteNext = 0;
     PasteKeyByte = 0;
     if (PasteTimer) PasteTimer->stop();
 }
 
-void TDebugForm::SetUpTransmitterMenu() {
-    TransmitterMenu = new QMenu(Transmitter);
+void TTxPaster::SetUpTransmitterMenu() {
+    TransmitterMenu = new QMenu(&Transmitter);
     TransmitterMenu->setObjectName("TransmitterMenu");
-    TransmitterMenu->addAction("Copy", Transmitter, &QPlainTextEdit::copy);
+    TransmitterMenu->addAction("Copy", &Transmitter, &QPlainTextEdit::copy);
     TransmitterMenu->addAction("Paste", this, [this] { TransmitterPaste(); });
-    TransmitterMenu->addAction("Select All", Transmitter, &QPlainTextEdit::selectAll);
-    TransmitterMenu->addAction("Clear", this, [this] { ClearButtonClick(); });
-    Transmitter->setContextMenuPolicy(Qt::CustomContextMenu);
+    TransmitterMenu->addAction("Select All", &Transmitter, &QPlainTextEdit::selectAll);
+    TransmitterMenu->addAction("Clear", this, [this] {
+        if (OnClear) OnClear();
+    });
+    Transmitter.setContextMenuPolicy(Qt::CustomContextMenu);
     // Text dropped on the pane would show there without being sent.
-    Transmitter->setAcceptDrops(false);
-    Transmitter->viewport()->setAcceptDrops(false);
-    connect(Transmitter, &QWidget::customContextMenuRequested, this,
+    Transmitter.setAcceptDrops(false);
+    Transmitter.viewport()->setAcceptDrops(false);
+    connect(&Transmitter, &QWidget::customContextMenuRequested, this,
             [this](QPoint Pos) { TransmitterContextMenu(Pos); });
 }
 
-void TDebugForm::TransmitterContextMenu(QPoint Pos) {
+void TTxPaster::TransmitterContextMenu(QPoint Pos) {
     const QList<QAction*> Items = TransmitterMenu->actions();
-    Items[0]->setEnabled(Transmitter->textCursor().hasSelection());
+    Items[0]->setEnabled(Transmitter.textCursor().hasSelection());
     Items[1]->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
-    Items[2]->setEnabled(!Transmitter->document()->isEmpty());
-    Items[3]->setEnabled(ClearButton->isEnabled());
+    Items[2]->setEnabled(!Transmitter.document()->isEmpty());
+    Items[3]->setEnabled(ClearEnabled && ClearEnabled());
     // The scroll area reports the point on its viewport.
-    TransmitterMenu->popup(Transmitter->viewport()->mapToGlobal(Pos));
+    TransmitterMenu->popup(Transmitter.viewport()->mapToGlobal(Pos));
 }

@@ -1,5 +1,7 @@
 // Keeping what the board said: the receive pane's menu, copying and saving the whole line
 // store, the log file and the hex dump window.
+#include "terminal/RxKeeper.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -9,11 +11,12 @@
 #include <chrono>
 
 #include "boxes/MessageBox.h"
+#include "receive/RxScreen.h"
 #include "receive/RxSelection.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
-#include "terminal/Debug.h"
 #include "terminal/HexDumpForm.h"
+#include "terminal/RxPane.h"
 #include "ui/FileDialog.h"
 #include "ui/STRegistry.h"
 
@@ -44,8 +47,17 @@ constexpr std::chrono::milliseconds CloseWait{2000};
 
 }  // namespace
 
-void TDebugForm::CreateReceiverMenu() {
-    ReceiverMenu = new QMenu(this);
+TRxKeeper::TRxKeeper(QWidget& Window, TRxScreen& Screen, TRxView& View, QClipboard& Clipboard)
+    : Window(Window), Screen(Screen), View(View), Clipboard(Clipboard) {
+    CreateReceiverMenu();
+    RxLog.OnFailed = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { LogFailed(); }, Qt::QueuedConnection);
+    };
+}
+
+void TRxKeeper::CreateReceiverMenu() {
+    ReceiverMenu = new QMenu(&Window);
     ReceiverMenu->setObjectName("ReceiverMenu");
     CopyAction = ReceiverMenu->addAction("Copy", this, [this] { CopySelection(); });
     CopyAllAction = ReceiverMenu->addAction("Copy All", this, [this] { CopyAll(); });
@@ -54,50 +66,47 @@ void TDebugForm::CreateReceiverMenu() {
     ReceiverMenu->addSeparator();
     LogAction = ReceiverMenu->addAction("Log to File...", this, [this] { LogToFileClick(); });
     HexDumpAction = ReceiverMenu->addAction("Hex Dump...", this, [this] { ShowHexDump(); });
-    PlotAction = ReceiverMenu->addAction("Plot...\tF6", this, [this] { ShowPlot(); });
+    PlotAction = ReceiverMenu->addAction("Plot...\tF6", this, [this] {
+        if (OnPlot) OnPlot();
+    });
     ReceiverMenu->addSeparator();
-    ClearAction = ReceiverMenu->addAction("Clear", this, [this] { ClearButtonClick(); });
-    // A right press keeps the selection and, like any press, parks the focus.
-    Receiver->OnRightDown = [this] { ButtonPanel->setFocus(Qt::MouseFocusReason); };
-    Receiver->OnContextMenu = [this](QPoint Global) { ShowReceiverMenu(Global); };
-    RxLog.OnFailed = [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { LogFailed(); }, Qt::QueuedConnection);
-    };
+    ClearAction = ReceiverMenu->addAction("Clear", this, [this] {
+        if (OnClear) OnClear();
+    });
 }
 
-void TDebugForm::UpdateReceiverMenu() {
-    CopyAction->setEnabled(RxScreen.SelStart != RxScreen.SelEnd);
+void TRxKeeper::UpdateReceiverMenu() {
+    CopyAction->setEnabled(Screen.SelStart != Screen.SelEnd);
     // A menu text takes "&" for the shortcut mark and "&&" for itself.
     const QString Name = QString::fromStdString(FileName(LogPath)).replace('&', "&&");
     LogAction->setText(RxLog.Active() ? "Stop Logging (" + Name + ")" : QString("Log to File..."));
-    ClearAction->setEnabled(ClearButton->isEnabled());
+    ClearAction->setEnabled(ClearEnabled && ClearEnabled());
 }
 
-void TDebugForm::ShowReceiverMenu(QPoint Global) {
+void TRxKeeper::ShowReceiverMenu(QPoint Global) {
     UpdateReceiverMenu();
     ReceiverMenu->popup(Global);
 }
 
-void TDebugForm::CopySelection() {
-    RxClipboard->setText(RxBytesToText(RxSelectionText(RxScreen)), QClipboard::Clipboard);
-    RxScreen.SelEnd = RxScreen.SelStart;
-    DrawRxLines();
+void TRxKeeper::CopySelection() {
+    Clipboard.setText(RxBytesToText(RxSelectionText(Screen)), QClipboard::Clipboard);
+    Screen.SelEnd = Screen.SelStart;
+    View.DrawRxLines();
 }
 
-void TDebugForm::CopyAll() {
-    RxClipboard->setText(RxBytesToText(RxAllText(RxScreen)), QClipboard::Clipboard);
+void TRxKeeper::CopyAll() {
+    Clipboard.setText(RxBytesToText(RxAllText(Screen)), QClipboard::Clipboard);
 }
 
-void TDebugForm::SaveReceivedText() {
-    const auto Choice = ui::AskSaveFile(this, {"Save Received Text As",
-                                               Settings[siLogFolder].StrValue,
-                                               {"Text files (*.txt)", "All files (*)"},
-                                               0,
-                                               true});
+void TRxKeeper::SaveReceivedText() {
+    const auto Choice = ui::AskSaveFile(&Window, {"Save Received Text As",
+                                                  Settings[siLogFolder].StrValue,
+                                                  {"Text files (*.txt)", "All files (*)"},
+                                                  0,
+                                                  true});
     if (!Choice) return;
     QSaveFile File(QString::fromStdString(Choice->Path));
-    const QByteArray Text = RxBytesToText(RxAllText(RxScreen)).toUtf8();
+    const QByteArray Text = RxBytesToText(RxAllText(Screen)).toUtf8();
     if (!File.open(QIODevice::WriteOnly) || File.write(Text) != Text.size() || !File.commit()) {
         // The next dialog opens where the last save went, not where one failed.
         ShowErrorBox("Could not save " + Choice->Path + ": " + File.errorString().toStdString());
@@ -106,17 +115,17 @@ void TDebugForm::SaveReceivedText() {
     RememberFolder(Choice->Path);
 }
 
-void TDebugForm::LogToFileClick() {
+void TRxKeeper::LogToFileClick() {
     if (RxLog.Active())
         StopLogging();
     else
         StartLogging();
 }
 
-void TDebugForm::StartLogging() {
+void TRxKeeper::StartLogging() {
     const bool WasRaw = Settings[siLogFormat].StrValue == "Raw";
-    const auto Choice = ui::AskSaveFile(
-        this, {"Log to File", Settings[siLogFolder].StrValue, LogFilters, WasRaw ? 1 : 0, false});
+    const auto Choice = ui::AskSaveFile(&Window, {"Log to File", Settings[siLogFolder].StrValue,
+                                                  LogFilters, WasRaw ? 1 : 0, false});
     if (!Choice) return;
     RememberFolder(Choice->Path);
     const TRxLogFormat Format = Choice->Filter == 1 ? TRxLogFormat::Raw : TRxLogFormat::Text;
@@ -147,7 +156,7 @@ void TDebugForm::StartLogging() {
                                     : std::string("Logging started, no port open"));
 }
 
-void TDebugForm::StopLogging() {
+void TRxKeeper::StopLogging() {
     if (!RxLog.Active()) return;
     RxLog.Event("Logging stopped");
     const std::string Error = RxLog.Stop();
@@ -156,7 +165,7 @@ void TDebugForm::StopLogging() {
                      ".  Logging has stopped.");
 }
 
-void TDebugForm::LogFailed() {
+void TRxKeeper::LogFailed() {
     // The log being written stops with its box; one stopped before says its end was lost.
     if (RxLog.Failed()) StopLogging();
     for (const auto& [Path, Reason] : RxLog.TakeEndFailures())
@@ -165,13 +174,13 @@ void TDebugForm::LogFailed() {
                      Reason + ".");
 }
 
-void TDebugForm::LogPortEvent(const std::string& What) {
+void TRxKeeper::LogPortEvent(const std::string& What) {
     RxLog.Event(SerialPort.PortName() + " " + What);
 }
 
-void TDebugForm::ShowHexDump() {
+void TRxKeeper::ShowHexDump() {
     if (!HexDumpForm) {
-        HexDumpForm = new THexDumpForm(RxScreen, this);
+        HexDumpForm = new THexDumpForm(Screen, &Window);
         RestoreWindowPlacement(HexDumpForm, siHexDumpPos);
     }
     HexDumpForm->show();
@@ -179,7 +188,7 @@ void TDebugForm::ShowHexDump() {
     HexDumpForm->activateWindow();
 }
 
-void TDebugForm::StopKeeping() {
+void TRxKeeper::StopKeeping() {
     StopLogging();
     // The window never waits for a log file but here, and not for long.
     RxLog.Finish(CloseWait);
