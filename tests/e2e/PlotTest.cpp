@@ -9,6 +9,7 @@
 
 #include "App.h"
 #include "BoardFolder.h"
+#include "BoardSend.h"
 #include "TerminalProbe.h"
 #include "TerminalRun.h"
 #include "plot/PlotForm.h"
@@ -25,15 +26,7 @@ class PlotTest : public QObject {
 
     static TPlotForm* Plot() { return DebugForm->PlotForm; }
     // Sends Bytes and waits until the terminal has taken all of them.
-    void Send(const std::string& Bytes) {
-        const uint64_t Expected = DebugForm->RxByteCount + Bytes.size();
-        for (size_t At = 0; At < Bytes.size();) {
-            const ssize_t N = Board->Write(Bytes.data() + At, Bytes.size() - At);
-            if (N > 0) At += static_cast<size_t>(N);
-            QCoreApplication::processEvents();
-        }
-        QTRY_COMPARE(DebugForm->RxByteCount, Expected);
-    }
+    void Send(const std::string& Bytes) { SendToTerminal(*Board, Bytes); }
     void OpenPlot() {
         DebugForm->Keeper().PlotAction->trigger();
         QVERIFY(Plot() && Plot()->isVisible());
