@@ -270,6 +270,9 @@ bool LoggingThroughput(TPtyBoard& Board, const QString& LogPath, int Megabytes) 
                 std::max(PeakMegabytes[Kind], StatusField("/proc/self/status", "VmHWM") / 1024.0);
             if (Kind == NoLog) continue;
             DebugForm->Keeper().StopLogging();
+            // Stop returns at once; the file is whole, and free for the next round, once its
+            // writer has ended.
+            DebugForm->Keeper().RxLog.Finish(std::chrono::seconds(60));
             if (Kind == TextToNull) continue;
             const bool Same = LogHoldsTheFeed(
                 LogPath, Kind == RawLog ? TRxLogFormat::Raw : TRxLogFormat::Text, Megabytes);

@@ -3,6 +3,7 @@
 #ifdef __linux__
 #include <linux/sched.h>
 #include <linux/sched/types.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
@@ -31,6 +32,11 @@ uint32_t TurnLength() {
     sched_attr Attributes;
     return ReadAttributes(Attributes) ? static_cast<uint32_t>(Attributes.sched_runtime / 1000) : 0;
 }
+
+void NameThisThread(const char* Name) {
+    // The kernel keeps the first 15 characters.
+    prctl(PR_SET_NAME, Name, 0, 0, 0);
+}
 #else
 bool AskForShortTurns(uint32_t) {
     return false;
@@ -39,6 +45,8 @@ bool AskForShortTurns(uint32_t) {
 uint32_t TurnLength() {
     return 0;
 }
+
+void NameThisThread(const char*) {}
 #endif
 
 }  // namespace platform

@@ -11,5 +11,7 @@ namespace platform {
 bool AskForShortTurns(uint32_t Microseconds);
 // The turn length the calling thread has now, in microseconds; 0 where it cannot be read.
 uint32_t TurnLength();
+// Names the calling thread where the system keeps thread names (what /proc and debuggers show).
+void NameThisThread(const char* Name);
 
 }  // namespace platform

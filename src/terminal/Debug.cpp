@@ -68,7 +68,7 @@ TDebugForm::TDebugForm(QWidget* Parent) : QWidget(Parent) {
 TDebugForm::~TDebugForm() {
     // A window let go of without its close step must not leave a thread reading into it.
     try {
-        if (EventThread) TerminateThread();
+        if (Session.EventThread) TerminateThread();
     } catch (const EPortRemoved&) {
     }
     FormDestroy();
@@ -221,16 +221,15 @@ void TDebugForm::SetStatusCaption(const std::string& Suffix) {
 }
 
 void TDebugForm::closeEvent(QCloseEvent* Event) {
-    if (SerialPort.InWait()) {
+    if (!Session.MayClose()) {
         // The close box or a termination signal inside the busy wait: the wait ends at once
         // and opens nothing; the window closes once the wait has returned (OpenPort).
-        CloseAfterWait = true;
-        SerialPort.CancelWait();
         Event->ignore();
         return;
     }
     if (!Closed) {
         Closed = true;
+        Session.BeginClose();
         FormClose();
     }
     Event->accept();

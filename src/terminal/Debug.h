@@ -18,7 +18,7 @@
 #include "receive/RxHandOff.h"
 #include "receive/RxReplay.h"
 #include "receive/RxScreen.h"
-#include "terminal/EventThread.h"
+#include "session/PortSession.h"
 #include "terminal/RxKeeper.h"
 #include "terminal/RxPane.h"
 #include "terminal/SplitterBar.h"
@@ -42,8 +42,8 @@ public:
 };
 
 // The terminal window: transmit pane, splitter, receive pane and the bottom panel. It shows
-// the receive engine as its view.
-class TDebugForm : public QWidget, public TRxView {
+// the receive engine and the port session as their view.
+class TDebugForm : public QWidget, public TRxView, public TSessionView {
     Q_OBJECT
 public:
     explicit TDebugForm(QWidget* Parent = nullptr);
@@ -56,7 +56,7 @@ public:
     bool HasClosed() const { return Closed; }
     void ResetTerminal();
     void SaveDebugPos(bool Save);
-    void SetStatusCaption(const std::string& Suffix);
+    void SetStatusCaption(const std::string& Suffix) override;
     // Applies the colours, fonts and word wrap of the settings and gives the receive side
     // the settings it works with; lays the pane out once shown.
     void ApplyAppearance();
@@ -101,18 +101,17 @@ public:
     QPushButton* EnableDisableButton;
 
     // Control-side state.
-    std::string SelectedPort;
     uint8_t PauseState = 0;
     uint8_t PauseBlink = 10;
     uint8_t XableBlink = 10;
     QTimer* PauseTimer = nullptr;
     QTimer* BlinkTimer = nullptr;
     QTimer* IndicatorTimer = nullptr;
-    bool AutoDisabled = false;
     int64_t TicksPerMs = 0;
     // A receive thread exists and has not ended; the thread's own state.
-    bool ThreadRunning() const;
-    std::atomic<bool> ShowComplete{false};
+    bool ThreadRunning() const { return Session.ThreadRunning(); }
+    // The first show has completed; the session is told, for its receive thread.
+    bool ShowComplete = false;
     int MinTxHeight = 0;
     QClipboard* RxClipboard = nullptr;
     int RowHeight = 0;
@@ -131,26 +130,40 @@ public:
     void DrawRxLines() override;
     void Bell() override;
 
+    // The port's life: opening, disabling, reopening, closing, the receive thread. Its
+    // steps run on this window's thread, posted to it.
+    TPortSession Session{*this, SerialPort,
+                         [this](std::function<void()> Step) { PostToWindow(std::move(Step)); }};
     // The bytes the receive thread has read and the window has not taken yet.
-    TRxHandOff RxHandOff;
+    TRxHandOff& RxHandOff = Session.RxHandOff;
     // Bytes delivered from the port since the window was created.
     uint64_t RxByteCount = 0;
 
-    // Steps the receive thread posts to the window thread.
+    // The session's view: what the user chose, the states' captions, controls and lights,
+    // the received bytes.
+    std::string ChosenPort() const override;
+    std::string ChosenBaudRate() const override;
+    bool NoneChosen() const override;
+    void ChooseNone() override;
+    void ChoosePort(const std::string& PortID) override;
+    void OfferEnable() override;
+    void ResetLineBoxes() override;
+    void SetCTSLight(bool On) override;
+    void SetDSRLight(bool On) override;
+    void ArmIndicatorTimer() override;
+    void StopIndicatorTimer() override;
+    void FocusTransmitter() override;
+    bool ReceiveBytes(const uint8_t* Data, size_t Count) override;
+    void ShowRxLight() override;
+    void PortHungUp() override;
+    void ProcessMessages() override;
+    void CloseLater() override;
     void RxLightOn();
     // The RX light is sky blue and the indicator timer will turn it back.
     bool RxLightLit = false;
-    void UpdateCTSLight();
-    void UpdateDSRLight();
-    void ArmIndicatorTimer();
     // Takes every received byte that is pending in the hand-off in one pass: the one place
     // where received bytes enter the receive stream.
-    void DeliverReceived();
-    // The receive thread From ended on an error other than a removal: says so, naming the
-    // port, and disables the port; nothing when From is no longer the port's thread.
-    void ReceiveFailed(uint64_t FromThread, const std::string& Reason);
-    // The open port's far end hung up: the port list may not have seen its device go.
-    void PortHungUp();
+    void DeliverReceived() { Session.DeliverReceived(); }
     // Logs bytes into the receive stream and, unless paused, shows them; without memory
     // for the stream the terminal says so, closes and returns false.
     bool LogReceived(const uint8_t* Data, int Count);
@@ -177,7 +190,7 @@ public:
     void DelayMs(int64_t Milliseconds) const;
     void EchoOnCheckboxClick();
     void ClearButtonClick();
-    void ResetPause();
+    void ResetPause() override;
     void PauseResumeButtonClick();
     void UpdatePause();
     // One tick of a blinking button caption: Ticks counts down to the next change.
@@ -188,34 +201,25 @@ public:
     // Pasting into the transmit pane, and the pane's own menu.
     TTxPaster& Paster() const { return *TxPaster; }
 
-    // Connection control.
-    // Owned here and deleted only after wait(): a thread that deletes itself on finishing
-    // races with its own last steps as far as the thread sanitizer can tell.
-    std::unique_ptr<TEventThread> EventThread;
-    // Counts the receive threads started; a thread's failure names its own number, so one
-    // posted by a thread that has since been replaced is ignored.
-    uint64_t ReceiveThreadNumber = 0;
+    // Connection control: the choices go to the session, which opens and closes the port.
     void FillPortList();
     void DComPortDropDown();
-    void DComPortChange();
-    void OpenPort();
-    void DisablePort();
-    void EnableDisableButtonClick();
+    void DComPortChange() { Session.DComPortChange(); }
+    void OpenPort() { Session.OpenPort(); }
+    void DisablePort() { Session.DisablePort(); }
+    void EnableDisableButtonClick() { Session.EnableDisableButtonClick(); }
     void SerialConfigChange();
     // After a refused configuration: "Baud Rate" shows the rate the port still runs at, or
     // Fallback when that is none of its items.
     void ShowBaudRateInEffect(const std::string& Fallback);
-    void AppDeactivated();
+    void AppDeactivated() { Session.AppDeactivated(); }
     void BlinkXableButton();
-    void StopXableBlink();
-    void EnablePortControls(bool On);
-    void SetXableCaption(bool Enable);
-    void TerminateThread();
-    void PortChange(int Kind, const std::string& PortID);
-    // The stored port when it was absent at the first show; opened when it arrives, until
-    // the user picks an item. Empty otherwise.
-    std::string AwaitedPort;
-    void AwaitStoredPort();
+    void StopXableBlink() override;
+    void EnablePortControls(bool On) override;
+    void SetXableCaption(bool Enable) override;
+    void TerminateThread() { Session.TerminateThread(); }
+    void PortChange(int Kind, const std::string& PortID) { Session.PortChange(Kind, PortID); }
+    void AwaitStoredPort() { Session.AwaitStoredPort(); }
     void LoadSearchRules(bool Which, std::string& Text);
     void SaveSearchRules(const std::string& Text);
     int GroupMinLeft[2] = {0, 0};
@@ -239,7 +243,7 @@ public:
     // Keeping what the board said: the receive pane's menu, the log and the hex dump.
     TRxKeeper& Keeper() const { return *RxKeeper; }
     // A line in a text log about the port: "COM20 " + What.
-    void LogPortEvent(const std::string& What);
+    void LogPortEvent(const std::string& What) override;
 
     // The plot window, fed the received bytes (not the echo) while it is shown.
     TPlotForm* PlotForm = nullptr;
@@ -258,7 +262,8 @@ private:
     void FormClose();
     void FormDestroy();
     void CreateControls();
-    void CloseSerialPort();
+    // Runs a step of the session on this window's thread later; from any thread.
+    void PostToWindow(std::function<void()> Step);
     void ClearRxBuffers(bool Repaint);
     // Takes the bytes pending in the hand-off into the log alone, not into the panes.
     void KeepPendingInLogOnly();
@@ -272,10 +277,6 @@ private:
 
     bool Closed = false;
     bool WasActive = false;
-    // TerminateThread is waiting for the thread to end.
-    bool Terminating = false;
-    // The window was asked to close while TSerial.Open waited for a busy port.
-    bool CloseAfterWait = false;
 
     std::unique_ptr<TRxKeeper> RxKeeper;
     std::unique_ptr<TTxPaster> TxPaster;

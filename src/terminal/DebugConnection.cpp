@@ -1,6 +1,6 @@
-// Choosing, opening, disabling and reopening the port, and the receive thread's steps.
+// The port and baud-rate choices and the Enable button, shown for the port session, which
+// opens, disables and reopens the port and runs its receive thread.
 #include <QApplication>
-#include <QScopedValueRollback>
 
 #include "boxes/MessageBox.h"
 #include "platform/Clock.h"
@@ -11,8 +11,6 @@
 #include "terminal/Debug.h"
 
 namespace {
-
-const char* const DisabledSuffix = " - [Disabled. Click Enable button to continue.]";
 
 std::string Text(const QComboBox* Box) {
     return Box->currentText().toStdString();
@@ -42,132 +40,6 @@ void TDebugForm::DComPortDropDown() {
     FillPortList();
 }
 
-void TDebugForm::DComPortChange() {
-    // A handler reached inside the busy wait (a timer, a device change) may neither open nor
-    // close the port: the wait's own open is the one in progress. Once the window closes,
-    // the close alone stops the thread and closes the port.
-    if (SerialPort.InWait() || Closed) return;
-    AwaitedPort.clear();
-    const std::string Chosen = Text(DComPort);
-    if (SerialPort.IsOpen()) {
-        if (Chosen != SelectedPort) {
-            SelectedPort = Chosen;
-            ResetPause();
-            StopXableBlink();
-            try {
-                TerminateThread();
-            } catch (const EPortRemoved&) {
-            }
-            IndicatorTimer->stop();
-            LogPortEvent(SerialPort.Removed() ? "removed" : "closed");
-            SerialPort.Close(false);
-            OpenPort();
-            AutoDisabled = false;
-        }
-    } else {
-        SelectedPort = Chosen;
-        ResetPause();
-        StopXableBlink();
-        OpenPort();
-        AutoDisabled = false;
-    }
-    if (SerialPort.IsOpen()) Transmitter->setFocus();
-    // The list's text now: a choice made while the thread stopped is the one opened.
-    const std::string Shown = Text(DComPort);
-    if (!(Shown == "NONE" && SerialPort.Removed())) {
-        Settings[siDebugComPort].SetStrValue(Shown);
-        SettingsChanged = true;
-    }
-}
-
-void TDebugForm::OpenPort() {
-    // Reached while a thread is being stopped (a handler run by its wait) or once the window
-    // has closed, an open would start a second thread, or one that nobody stops: the step
-    // that stops the thread decides what follows it.
-    if (Terminating || Closed) return;
-    // A thread that ended on a removal may still be on its way out.
-    try {
-        TerminateThread();
-    } catch (const EPortRemoved&) {
-    }
-    if (!SerialPort.IsOpen() && Text(DComPort) != "NONE") {
-        const uint32_t WaitMs = AutoDisabled && Settings[siWaitBusyPort].BoolValue
-                                    ? static_cast<uint32_t>(std::clamp(
-                                          Settings[siWaitBusyPortDelay].IntValue, 0, 3600)) *
-                                          1000
-                                    : 0;
-        const bool Opened = SerialPort.Open(
-            Text(DComPort), Text(DBaudRate), Settings[siParity].StrValue,
-            Settings[siDataBits].StrValue, Settings[siFlowControl].StrValue, true, WaitMs);
-        if (CloseAfterWait) {
-            // Closed during the wait: nothing was opened; the close runs once this has unwound.
-            QTimer::singleShot(0, this, [this] { close(); });
-            return;
-        }
-        // Closed while its error box was up: the close has closed the port already.
-        if (Closed) return;
-        if (Opened) {
-            EnablePortControls(true);
-            SetXableCaption(false);
-        }
-        AutoDisabled = false;
-    }
-    if (SerialPort.IsOpen()) {
-        SetStatusCaption(" - (" + SerialPort.PortName() + ")");
-        LogPortEvent("opened at " + Text(DBaudRate) + " baud");
-        SetBoxChecked(DTRBox, false);
-        SetBoxChecked(RTSBox, false);
-        DTRBox->setEnabled(true);
-        RTSBox->setEnabled(true);
-        SerialPort.SetDTR(false);
-        SerialPort.SetRTS(false);
-        CTSStatus->SetSolid(ColorFromWin(clBlue));
-        DSRStatus->SetSolid(ColorFromWin(clBlue));
-        IndicatorTimer->stop();
-        EventThread = std::make_unique<TEventThread>(this, ++ReceiveThreadNumber);
-    } else if (DComPort->currentIndex() == 0) {
-        SetStatusCaption("");
-        EnablePortControls(false);
-    } else {
-        DisablePort();
-    }
-}
-
-void TDebugForm::DisablePort() {
-    if (SerialPort.InWait() || Closed) return;
-    if (!SerialPort.IsOpen() && Text(DComPort) == "NONE") return;
-    const bool WasOpen = SerialPort.IsOpen();
-    if (WasOpen) {
-        try {
-            TerminateThread();
-        } catch (const EPortRemoved&) {
-        }
-        IndicatorTimer->stop();
-    }
-    SetStatusCaption(DisabledSuffix);
-    ResetPause();
-    EnablePortControls(false);
-    EnableDisableButton->setEnabled(true);
-    EnableDisableButton->setFocus();
-    SetXableCaption(true);
-    BlinkTimer->start();
-    if (WasOpen) {
-        LogPortEvent("disabled");
-        SerialPort.Close(false);
-    }
-}
-
-void TDebugForm::EnableDisableButtonClick() {
-    if (SerialPort.InWait()) return;
-    if (SerialPort.IsOpen()) {
-        DisablePort();
-        return;
-    }
-    StopXableBlink();
-    SetStatusCaption(" - [...Reopening " + Text(DComPort) + "...]");
-    DComPortChange();
-}
-
 void TDebugForm::SerialConfigChange() {
     const std::string Before = Settings[siBaudRate].StrValue;
     Transmitter->setFocus();
@@ -186,12 +58,6 @@ void TDebugForm::ShowBaudRateInEffect(const std::string& Fallback) {
     int Index = DBaudRate->IndexOfText(QString::number(SerialPort.BaudRate()));
     if (Index < 0) Index = DBaudRate->IndexOfText(QString::fromStdString(Fallback));
     if (Index >= 0) DBaudRate->setCurrentIndex(Index);
-}
-
-void TDebugForm::AppDeactivated() {
-    if (!Settings[siAutoDisable].BoolValue || SerialPort.InWait()) return;
-    DisablePort();
-    AutoDisabled = true;
 }
 
 void TDebugForm::BlinkXableButton() {
@@ -233,69 +99,6 @@ void TDebugForm::SetXableCaption(bool Enable) {
     EnableDisableButton->setText(Enable ? "Enable" : "Disable");
 }
 
-bool TDebugForm::ThreadRunning() const {
-    return EventThread && EventThread->isRunning();
-}
-
-void TDebugForm::TerminateThread() {
-    // A thread that ended by itself is still waited for and let go of below.
-    if (!EventThread) return;
-    const QScopedValueRollback Inside(Terminating, true);
-    EventThread->requestInterruption();
-    // A removal met by Abort is raised once the thread has ended, never before: the caller
-    // may reopen a port, and two threads must never feed one window.
-    std::exception_ptr Removal;
-    while (ThreadRunning()) {
-        RxHandOff.WakeWriter();
-        try {
-            SerialPort.Abort();
-        } catch (const EPortRemoved&) {
-            if (!Removal) Removal = std::current_exception();
-        }
-        QCoreApplication::processEvents();
-        if (ThreadRunning()) platform::Sleep(1);
-    }
-    if (EventThread) {
-        EventThread->wait();
-        // The acquire that pairs with the thread's last store: what it did happened before.
-        [[maybe_unused]] const bool Ended = EventThread->Ended();
-    }
-    // What it posted from now on is stale.
-    EventThread.reset();
-    DeliverReceived();
-    if (Removal) std::rethrow_exception(Removal);
-}
-
-void TDebugForm::AwaitStoredPort() {
-    const std::string& Stored = Settings[siDebugComPort].StrValue;
-    const bool Absent = !SerialPort.IsOpen() && DComPort->currentIndex() == 0;
-    AwaitedPort = Absent && !Stored.empty() && !SameTextIgnoringCase(Stored, "NONE") ? Stored : "";
-}
-
-void TDebugForm::PortChange(int Kind, const std::string& PortID) {
-    if (SerialPort.InWait() || Closed) return;
-    // A board plugged in after start comes back like one unplugged while open.
-    const bool Awaited = Kind == 0 && !SerialPort.IsOpen() && !AwaitedPort.empty() &&
-                         SameTextIgnoringCase(AwaitedPort, PortID);
-    if (SerialPort.PortName() != PortID && !Awaited) return;
-    if (Kind == 1 && SerialPort.IsOpen()) {
-        SetStatusCaption(" - [Port " + SerialPort.PortName() + " Removed]");
-        DComPort->setCurrentIndex(0);
-        SerialPort.MarkRemoved();
-        DComPortChange();
-    } else if (Kind == 0 && (!SerialPort.PortName().empty() || Awaited)) {
-        // Another program's pty may have taken the place of the one that went away.
-        if (!SerialPort.IsDeviceBack(PortID)) return;
-        SetStatusCaption(" - [...Reopening " + PortID + "...]");
-        // The list may have been refilled while the port was away: refill it so that the
-        // returning port is among the items.
-        FillPortList();
-        const int Index = DComPort->IndexOfText(QString::fromStdString(PortID));
-        DComPort->setCurrentIndex(Index);
-        DComPortChange();
-    }
-}
-
 void TDebugForm::LoadSearchRules(bool Which, std::string& Text) {
     Text = Which ? DefaultSettings[siSerialSearchRules].StrValue
                  : Settings[siSerialSearchRules].StrValue;
@@ -307,10 +110,6 @@ void TDebugForm::SaveSearchRules(const std::string& Text) {
     SettingsChanged = true;
 }
 
-void TDebugForm::CloseSerialPort() {
-    SerialPort.Close(true);
-}
-
 void TDebugForm::RxLightOn() {
     RxLightLit = true;
     // Only when it changes, and painted with the pane's next frame: a paint of its own here
@@ -320,36 +119,72 @@ void TDebugForm::RxLightOn() {
     if (!IndicatorTimer->isActive()) IndicatorTimer->start();
 }
 
-void TDebugForm::UpdateCTSLight() {
-    CTSStatus->SetSolid(ColorFromWin((SerialPort.ModemStatus() & MS_CTS_ON) ? clSkyBlue : clBlue));
+// The port session's view.
+
+std::string TDebugForm::ChosenPort() const {
+    return Text(DComPort);
 }
 
-void TDebugForm::UpdateDSRLight() {
-    DSRStatus->SetSolid(ColorFromWin((SerialPort.ModemStatus() & MS_DSR_ON) ? clSkyBlue : clBlue));
+std::string TDebugForm::ChosenBaudRate() const {
+    return Text(DBaudRate);
+}
+
+bool TDebugForm::NoneChosen() const {
+    return DComPort->currentIndex() == 0;
+}
+
+void TDebugForm::ChooseNone() {
+    DComPort->setCurrentIndex(0);
+}
+
+void TDebugForm::ChoosePort(const std::string& PortID) {
+    // The list may have been refilled while the port was away: refill it so that the
+    // returning port is among the items.
+    FillPortList();
+    DComPort->setCurrentIndex(DComPort->IndexOfText(QString::fromStdString(PortID)));
+}
+
+void TDebugForm::OfferEnable() {
+    EnableDisableButton->setEnabled(true);
+    EnableDisableButton->setFocus();
+    BlinkTimer->start();
+}
+
+void TDebugForm::ResetLineBoxes() {
+    SetBoxChecked(DTRBox, false);
+    SetBoxChecked(RTSBox, false);
+    DTRBox->setEnabled(true);
+    RTSBox->setEnabled(true);
+}
+
+void TDebugForm::SetCTSLight(bool On) {
+    CTSStatus->SetSolid(ColorFromWin(On ? clSkyBlue : clBlue));
+}
+
+void TDebugForm::SetDSRLight(bool On) {
+    DSRStatus->SetSolid(ColorFromWin(On ? clSkyBlue : clBlue));
 }
 
 void TDebugForm::ArmIndicatorTimer() {
     if (!IndicatorTimer->isActive()) IndicatorTimer->start();
 }
 
-void TDebugForm::DeliverReceived() {
-    RxHandOff.BeginTake();
-    // Only what is pending now: a fast port must not keep the window from painting.
-    size_t Left = RxHandOff.PendingCount();
-    if (Left == 0) return;
-    while (Left > 0) {
-        const std::span<const uint8_t> Bytes = RxHandOff.Pending();
-        const size_t Count = std::min(Left, Bytes.size());
-        RxByteCount += Count;
-        if (!LogReceived(Bytes.data(), static_cast<int>(Count))) {
-            RxHandOff.Discard();
-            return;
-        }
-        if (PlotForm) FeedPlot(Bytes.data(), Count);
-        RxHandOff.Take(Count);
-        Left -= Count;
-    }
-    // After the bytes, so that lighting it never delays them.
+void TDebugForm::StopIndicatorTimer() {
+    IndicatorTimer->stop();
+}
+
+void TDebugForm::FocusTransmitter() {
+    Transmitter->setFocus();
+}
+
+bool TDebugForm::ReceiveBytes(const uint8_t* Data, size_t Count) {
+    RxByteCount += Count;
+    if (!LogReceived(Data, static_cast<int>(Count))) return false;
+    if (PlotForm) FeedPlot(Data, Count);
+    return true;
+}
+
+void TDebugForm::ShowRxLight() {
     if (!RxLightLit) RxLightOn();
 }
 
@@ -357,11 +192,16 @@ void TDebugForm::PortHungUp() {
     if (PortListForm) PortListForm->RescanDevicesSoon();
 }
 
-void TDebugForm::ReceiveFailed(uint64_t FromThread, const std::string& Reason) {
-    if (Terminating || !EventThread || FromThread != ReceiveThreadNumber || !SerialPort.IsOpen())
-        return;
-    ShowErrorBox("Could not read port: " + SerialPort.PortName() + ".  " + Reason);
-    DisablePort();
+void TDebugForm::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
+
+void TDebugForm::CloseLater() {
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TDebugForm::PostToWindow(std::function<void()> Step) {
+    QMetaObject::invokeMethod(this, std::move(Step), Qt::QueuedConnection);
 }
 
 bool TDebugForm::LogReceived(const uint8_t* Data, int Count) {

@@ -47,6 +47,7 @@ void TDebugForm::FormShow() {
     if (Closed) return;
     SetStatusCaption("");
     ShowComplete = false;
+    Session.SetShowComplete(false);
     PauseTimer->stop();
     PauseTimer->setInterval(100);
     BlinkTimer->stop();
@@ -84,6 +85,7 @@ void TDebugForm::FormShow() {
     if (Closed) return;
     AwaitStoredPort();
     ShowComplete = true;
+    Session.SetShowComplete(true);
     if (!isVisible()) show();
     LayoutReceiver();
 }
@@ -92,12 +94,12 @@ void TDebugForm::ResetTerminal() {
     int64_t Frequency = platform::PerformanceFrequency();
     TicksPerMs = Frequency > 0 ? Frequency / 1000 : 0;
     Transmitter->clear();
-    AutoDisabled = false;
+    Session.AutoDisabled = false;
     ClearRxBuffers(false);
     const QString Port = QString::fromStdString(Settings[siDebugComPort].StrValue);
     int PortIndex = DComPort->IndexOfText(Port);
     DComPort->setCurrentIndex(PortIndex >= 0 ? PortIndex : 0);
-    SelectedPort = Settings[siDebugComPort].StrValue;
+    Session.SelectedPort = Settings[siDebugComPort].StrValue;
     int BaudIndex = DBaudRate->IndexOfText(QString::fromStdString(Settings[siBaudRate].StrValue));
     DBaudRate->setCurrentIndex(BaudIndex >= 0 ? BaudIndex : 0);
     SetBoxChecked(EchoOnCheckbox, Settings[siEchoOn].BoolValue);
@@ -111,12 +113,7 @@ void TDebugForm::FormClose() {
     PauseTimer->stop();
     BlinkTimer->stop();
     IndicatorTimer->stop();
-    try {
-        TerminateThread();
-    } catch (const EPortRemoved&) {
-        // The port went away; the thread has ended all the same.
-    }
-    CloseSerialPort();
+    Session.Close();
     RxKeeper->StopKeeping();
     FreeReceiveMemory();
     // A window that never showed has no placement of the user's to keep.

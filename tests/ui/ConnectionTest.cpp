@@ -101,7 +101,7 @@ public:
         Deadline.setSingleShot(true);
         QObject::connect(&Deadline, &QTimer::timeout, [this] {
             Spun = true;
-            if (DebugForm->EventThread) DebugForm->EventThread->requestInterruption();
+            if (DebugForm->Session.EventThread) DebugForm->Session.EventThread->RequestStop();
         });
         Deadline.start(5000);
     }
@@ -158,7 +158,7 @@ class ConnectionTest : public QObject {
         Settings[siWaitBusyPort].BoolValue = true;
         Settings[siWaitBusyPortDelay].IntValue = Seconds;
         DebugForm->AppDeactivated();
-        QVERIFY(DebugForm->AutoDisabled);
+        QVERIFY(DebugForm->Session.AutoDisabled);
         QTRY_COMPARE(ReceiveThreads(), 0);
         Device->HoldBy(HeldOpens);
     }
@@ -289,7 +289,7 @@ private slots:
         Start("COM7");
         DebugForm->AppDeactivated();
         QVERIFY(!SerialPort.IsOpen());
-        QVERIFY(DebugForm->AutoDisabled);
+        QVERIFY(DebugForm->Session.AutoDisabled);
         QCOMPARE(Caption(),
                  QString("Corvane Serial Terminal - [Disabled. Click Enable button to continue.]"));
         // Another program holds the port for a few attempts: the first reopen waits for it.
@@ -297,7 +297,7 @@ private slots:
         DebugForm->EnableDisableButtonClick();
         QVERIFY(SerialPort.IsOpen());
         QVERIFY(Boxes.empty());
-        QVERIFY(!DebugForm->AutoDisabled);
+        QVERIFY(!DebugForm->Session.AutoDisabled);
         // The next reopen does not wait: one attempt, the error box, Disabled again.
         DebugForm->DisablePort();
         Device->HoldBy(3);

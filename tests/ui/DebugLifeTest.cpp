@@ -167,7 +167,7 @@ private slots:
             Settings[siBaudRate].SetStrValue("31250");
         });
         QCOMPARE(DebugForm->DComPort->currentText(), QString("NONE"));
-        QCOMPARE(DebugForm->SelectedPort, std::string("COM99"));
+        QCOMPARE(DebugForm->Session.SelectedPort, std::string("COM99"));
         QCOMPARE(DebugForm->DBaudRate->currentText(), QString("300"));
         Stop();
         QCOMPARE(Settings[siDebugComPort].StrValue, std::string("COM99"));

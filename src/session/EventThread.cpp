@@ -1,14 +1,16 @@
-#include "terminal/EventThread.h"
+#include "session/EventThread.h"
 
 #include <algorithm>
 #include <exception>
 #include <new>
+#include <string>
 
 #include "platform/Clock.h"
 #include "platform/ThreadTurns.h"
+#include "receive/RxStream.h"
 #include "serial/Serial.h"
+#include "session/PortSession.h"
 #include "settings/Global.h"
-#include "terminal/Debug.h"
 
 namespace {
 constexpr uint32_t EventMask = EV_RXCHAR | EV_TXEMPTY | EV_CTS | EV_DSR;  // 29
@@ -19,8 +21,12 @@ constexpr size_t ReadSize = 64 * 1024;
 constexpr uint32_t TurnMicroseconds = 100;
 }  // namespace
 
-TEventThread::TEventThread(TDebugForm* Form, uint64_t Number) : Form(Form), Number(Number) {
-    start();
+TEventThread::TEventThread(TPortSession& Session, uint64_t Number)
+    : Session(Session), Number(Number), Thread([this] { Run(); }) {}
+
+TEventThread::~TEventThread() {
+    // Its session joins it first; a thread still joinable here would end the program.
+    if (Thread.joinable()) Thread.join();
 }
 
 bool TEventThread::UsesEventWait() {
@@ -32,25 +38,17 @@ bool TEventThread::UsesEventWait() {
 #endif
 }
 
-void TEventThread::Post(std::function<void()> Step) {
-    QMetaObject::invokeMethod(
-        Form,
-        [Step = std::move(Step)] {
-            try {
-                Step();
-            } catch (const EPortRemoved&) {
-            }
-        },
-        Qt::QueuedConnection);
+bool TEventThread::WaitForEnd(std::chrono::milliseconds Timeout) {
+    std::unique_lock Guard(EndLock);
+    return Ended.wait_for(Guard, Timeout, [this] { return !Running(); });
 }
 
-void TEventThread::WakeWindow() {
-    TDebugForm* Target = Form;
-    QMetaObject::invokeMethod(
-        Form, [Target] { Target->DeliverReceived(); }, Qt::QueuedConnection);
+void TEventThread::Join() {
+    if (Thread.joinable()) Thread.join();
 }
 
-void TEventThread::run() {
+void TEventThread::Run() {
+    platform::NameThisThread("TEventThread");
     platform::AskForShortTurns(TurnMicroseconds);
     std::string Failure;
     try {
@@ -65,50 +63,55 @@ void TEventThread::run() {
         Failure = "Reason is unknown.";
     }
     if (!Failure.empty() && !StopRequested()) {
-        TDebugForm* Target = Form;
+        TPortSession* Target = &Session;
         const uint64_t From = Number;
-        QMetaObject::invokeMethod(
-            Form, [Target, From, Failure] { Target->ReceiveFailed(From, Failure); },
-            Qt::QueuedConnection);
+        Session.Post([Target, From, Failure] { Target->ReceiveFailed(From, Failure); });
     }
-    Done.store(true, std::memory_order_release);
+    {
+        const std::lock_guard Guard(EndLock);
+        IsRunning.store(false, std::memory_order_release);
+    }
+    Ended.notify_all();
 }
 
 void TEventThread::Execute() {
-    while (!Form->ShowComplete && !StopRequested()) platform::Sleep(1);
-    if (StopRequested()) return;
+    if (!Session.AwaitShow(*this)) return;
     const bool EventWait = UsesEventWait();
-    TDebugForm* Target = Form;
+    TPortSession* Target = &Session;
     if (EventWait) {
         // The lights show the lines as they are now; later only changes wake the wait.
-        Post([Target] {
+        Session.Post([Target] {
             Target->UpdateCTSLight();
             Target->UpdateDSRLight();
         });
     }
     // Bytes that were waiting before the thread started are shown at once.
     if (!ReadAvailable()) return;
+    TSerial& Port = Session.Port;
     bool ToldGone = false;
     while (!StopRequested()) {
         uint32_t Events = 0;
         if (EventWait)
-            Events = SerialPort.WaitEvent(EventMask);
+            Events = Port.WaitEvent(EventMask);
         else
             platform::Sleep(10);
         if (StopRequested()) break;
-        if (!ToldGone && SerialPort.IsGone()) {
+        if (!ToldGone && Port.IsGone()) {
             ToldGone = true;
-            Post([Target] { Target->PortHungUp(); });
+            Session.Post([Target] { Target->View.PortHungUp(); });
         }
-        if ((Events & EV_CTS) || !EventWait) Post([Target] { Target->UpdateCTSLight(); });
-        if ((Events & EV_DSR) || !EventWait) Post([Target] { Target->UpdateDSRLight(); });
-        if ((Events & EV_TXEMPTY) || !EventWait) Post([Target] { Target->ArmIndicatorTimer(); });
+        if ((Events & EV_CTS) || !EventWait) Session.Post([Target] { Target->UpdateCTSLight(); });
+        if ((Events & EV_DSR) || !EventWait) Session.Post([Target] { Target->UpdateDSRLight(); });
+        if ((Events & EV_TXEMPTY) || !EventWait)
+            Session.Post([Target] { Target->View.ArmIndicatorTimer(); });
         if (((Events & EV_RXCHAR) || !EventWait) && !ReadAvailable()) break;
     }
 }
 
 bool TEventThread::ReadAvailable() {
-    TRxHandOff& HandOff = Form->RxHandOff;
+    TRxHandOff& HandOff = Session.RxHandOff;
+    TSerial& Port = Session.Port;
+    TPortSession* Target = &Session;
     while (!StopRequested()) {
         const std::span<uint8_t> Room = HandOff.Room();
         if (Room.empty()) {
@@ -117,11 +120,11 @@ bool TEventThread::ReadAvailable() {
             continue;
         }
         // A tty read with nothing waiting returns 0, which would read as a hang-up.
-        if (SerialPort.InQueueCount() == 0) return true;
+        if (Port.InQueueCount() == 0) return true;
         const uint32_t Count =
-            SerialPort.Read(Room.data(), static_cast<uint32_t>(std::min(Room.size(), ReadSize)));
+            Port.Read(Room.data(), static_cast<uint32_t>(std::min(Room.size(), ReadSize)));
         if (Count == 0) return true;
-        if (HandOff.Commit(Count)) WakeWindow();
+        if (HandOff.Commit(Count)) Session.Post([Target] { Target->DeliverReceived(); });
     }
     return false;
 }
