@@ -26,7 +26,7 @@
 #include "plot/PlotForm.h"
 #include "serial/Serial.h"
 #include "settings/Global.h"
-#include "terminal/Debug.h"
+#include "DebugFormProbe.h"
 
 #include <qcustomplot.h>
 
@@ -87,10 +87,10 @@ void WriteAll(int Master, const std::string& Bytes) {
 // Bytes of plot lines as fast as the port takes them; the seconds until the window counted
 // them all.
 double Throughput(TPtyBoard& Board, const std::string& Load) {
-    const uint64_t Before = DebugForm->RxByteCount;
+    const uint64_t Before = FormProbe().RxByteCount();
     const auto Start = Clock::now();
     std::thread Writer([&] { WriteAll(Board.MasterFd(), Load); });
-    RunFor(300, [&] { return DebugForm->RxByteCount - Before >= Load.size(); });
+    RunFor(300, [&] { return FormProbe().RxByteCount() - Before >= Load.size(); });
     const double Elapsed = Seconds(Clock::now() - Start);
     Writer.join();
     return Elapsed;
@@ -151,8 +151,8 @@ int main(int argc, char** argv) {
     const uint64_t LoadLines = static_cast<uint64_t>(std::count(Load.begin(), Load.end(), '\n'));
 
     const double Closed = Throughput(Board, Load);
-    DebugForm->ShowPlot();
-    TPlotForm* Plot = DebugForm->PlotForm;
+    FormProbe().Keeper().PlotAction->trigger();
+    TPlotForm* Plot = FormProbe().PlotForm();
     Plot->resize(1000, 600);
     RunFor(1);
     const double Open = Throughput(Board, Load);

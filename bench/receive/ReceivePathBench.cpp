@@ -24,6 +24,7 @@
 
 #include "App.h"
 #include "BoardFolder.h"
+#include "DebugFormProbe.h"
 #include "FeedLines.h"
 #include "PaintCounter.h"
 #include "boxes/MessageBox.h"
@@ -101,10 +102,10 @@ void RunUntil(const std::function<bool()>& Done, double TimeoutSeconds) {
 // window had counted every byte.
 double Feed(TPtyBoard& Board, int Megabytes) {
     const uint64_t Total = FeedTotal(Megabytes);
-    const uint64_t Before = DebugForm->RxByteCount;
+    const uint64_t Before = FormProbe().RxByteCount();
     const auto Start = Clock::now();
     std::thread Writer([&] { FeedLines(Board.MasterFd(), -1, Megabytes); });
-    RunUntil([&] { return DebugForm->RxByteCount - Before >= Total; }, 300);
+    RunUntil([&] { return FormProbe().RxByteCount() - Before >= Total; }, 300);
     const double Elapsed = Seconds(Clock::now() - Start);
     Writer.join();
     RunUntil([] { return false; }, 0.2);
@@ -113,7 +114,7 @@ double Feed(TPtyBoard& Board, int Megabytes) {
 
 // The stream's bytes, oldest first.
 std::string StreamText() {
-    const TRxScreen& S = DebugForm->RxScreen;
+    const TRxScreen& S = FormProbe().RxScreen();
     std::string Text;
     for (int Pos = 0; Pos < S.StreamPos(); Pos += RxBlockSize) {
         const TRxBlock* Block = S.BlockOf(Pos);
@@ -133,7 +134,7 @@ bool TailIsWhole(int Megabytes) {
         Expected.insert(0, FeedLine(N - 1));
     Expected = Expected.substr(Expected.size() - Stream.size());
     // CR LF leaves a blank row after each line; the cursor sits on the row after the last.
-    const TRxScreen& S = DebugForm->RxScreen;
+    const TRxScreen& S = FormProbe().RxScreen();
     const int LastRow = S.CursorPos() / RxLineLength - 2;
     std::string Row(S.RowText(LastRow));
     Row.erase(Row.find_last_not_of(' ') + 1);
@@ -180,7 +181,7 @@ std::vector<double> OneByteLatencies(TBenchApplication& Application, TPtyBoard& 
     std::vector<double> Ms;
     for (int I = 0; I < Samples; ++I) {
         RunUntil([] { return false; }, 0.002 + (I % 7) * 0.001);
-        TArrivalCheck Reached = CheckFrom(DebugForm->RxByteCount);
+        TArrivalCheck Reached = CheckFrom(FormProbe().RxByteCount());
         Clock::time_point At{};
         Application.AfterEvent = [&](QObject* Receiver, QEvent::Type Type) {
             if (At == Clock::time_point{} && Reached(Receiver, Type)) At = Clock::now();
@@ -256,7 +257,7 @@ bool LoggingThroughput(TPtyBoard& Board, const QString& LogPath, int Megabytes) 
                     [](ui::TBoxKind, const std::string&, const std::string&) {
                         return ui::TBoxAnswer::Yes;
                     });
-                DebugForm->Keeper().StartLogging();
+                FormProbe().Keeper().StartLogging();
                 ui::SetMessageBoxHandler(std::move(Before));
             }
             ResetPeakSize();
@@ -269,10 +270,10 @@ bool LoggingThroughput(TPtyBoard& Board, const QString& LogPath, int Megabytes) 
             PeakMegabytes[Kind] =
                 std::max(PeakMegabytes[Kind], StatusField("/proc/self/status", "VmHWM") / 1024.0);
             if (Kind == NoLog) continue;
-            DebugForm->Keeper().StopLogging();
+            FormProbe().Keeper().StopLogging();
             // Stop returns at once; the file is whole, and free for the next round, once its
             // writer has ended.
-            DebugForm->Keeper().RxLog.Finish(std::chrono::seconds(60));
+            FormProbe().Keeper().RxLog.Finish(std::chrono::seconds(60));
             if (Kind == TextToNull) continue;
             const bool Same = LogHoldsTheFeed(
                 LogPath, Kind == RawLog ? TRxLogFormat::Raw : TRxLogFormat::Text, Megabytes);
@@ -333,7 +334,7 @@ int main(int argc, char** argv) {
     const int PaintsBefore = Paints.Paints;
     const double Elapsed = Feed(Board, Megabytes);
     const uint64_t Total = FeedTotal(Megabytes);
-    const bool Whole = DebugForm->RxByteCount == Total && TailIsWhole(Megabytes);
+    const bool Whole = FormProbe().RxByteCount() == Total && TailIsWhole(Megabytes);
     std::printf("throughput: %.1f MB in %.2f s = %.1f MB/s, %d paints, %s\n", Total / 1e6, Elapsed,
                 Total / 1e6 / Elapsed, Paints.Paints - PaintsBefore,
                 Whole ? "no byte lost (count, stream and last line match)" : "BYTES LOST");
@@ -349,7 +350,7 @@ int main(int argc, char** argv) {
     // turn, and the window thread, woken onto that core, waits it out.
     const std::vector<double> Latency =
         OneByteLatencies(Application, Board, 400, "a", [](uint64_t Count) {
-            return [Count](QObject*, QEvent::Type) { return DebugForm->RxByteCount != Count; };
+            return [Count](QObject*, QEvent::Type) { return FormProbe().RxByteCount() != Count; };
         });
     std::printf(
         "latency to the line store: median %.3f ms, 90th percentile %.3f ms, 99th percentile "
@@ -366,7 +367,7 @@ int main(int argc, char** argv) {
         OneByteLatencies(Application, Board, 100, "b", [](uint64_t Count) {
             return [Count, Stored = false, Painted = false](QObject* Receiver,
                                                             QEvent::Type Type) mutable {
-                Stored = Stored || DebugForm->RxByteCount != Count;
+                Stored = Stored || FormProbe().RxByteCount() != Count;
                 Painted =
                     Painted || (Stored && Type == QEvent::Paint && Receiver == DebugForm->Receiver);
                 return Painted && Type == QEvent::UpdateRequest;

@@ -42,9 +42,13 @@ public:
 };
 
 // The terminal window: transmit pane, splitter, receive pane and the bottom panel. It shows
-// the receive engine and the port session as their view.
+// the receive engine and the port session as their view. Its public face is the window's
+// controls, fields and operations under their own names; the engines and parts it is made of
+// are its own, and tests read them through TDebugFormProbe.
 class TDebugForm : public QWidget, public TRxView, public TSessionView {
     Q_OBJECT
+    friend class TDebugFormProbe;
+
 public:
     explicit TDebugForm(QWidget* Parent = nullptr);
     ~TDebugForm() override;
@@ -62,10 +66,6 @@ public:
     void ApplyAppearance();
     void LayoutReceiver();
     void PreferencesButtonClick();
-
-    // Sets a check box from code and, when its state changes, runs its click handler as
-    // a user click does.
-    void SetBoxChecked(QCheckBox* Box, bool Checked);
 
     // Controls of the window, named as in the form.
     QWidget* Panel0;
@@ -118,72 +118,22 @@ public:
     int CharWidth = 0;
     int PrevFormWidth = 646;
 
-    // The receive side: line store, stream and interpreter.
-    TRxScreen RxScreen{*this};
     // Whole rows and columns of the pane, measured by LayoutReceiver.
-    int PaneRows = 0;
-    int PaneCols = 0;
     int VisibleRows() const override { return PaneRows; }
     int VisibleCols() const override { return PaneCols; }
-    void SetVScroll(int Position, int Min, int Max) override;
-    void SetHScroll(int Position, int Min, int Max) override;
     void DrawRxLines() override;
-    void Bell() override;
 
-    // The port's life: opening, disabling, reopening, closing, the receive thread. Its
-    // steps run on this window's thread, posted to it.
-    TPortSession Session{*this, SerialPort,
-                         [this](std::function<void()> Step) { PostToWindow(std::move(Step)); }};
-    // The bytes the receive thread has read and the window has not taken yet.
-    TRxHandOff& RxHandOff = Session.RxHandOff;
-    // Bytes delivered from the port since the window was created.
-    uint64_t RxByteCount = 0;
-
-    // The session's view: what the user chose, the states' captions, controls and lights,
-    // the received bytes.
-    std::string ChosenPort() const override;
-    std::string ChosenBaudRate() const override;
-    bool NoneChosen() const override;
-    void ChooseNone() override;
-    void ChoosePort(const std::string& PortID) override;
-    void OfferEnable() override;
-    void ResetLineBoxes() override;
-    void SetCTSLight(bool On) override;
-    void SetDSRLight(bool On) override;
+    // Lights of the receive thread's hand-offs.
     void ArmIndicatorTimer() override;
-    void StopIndicatorTimer() override;
-    void FocusTransmitter() override;
-    bool ReceiveBytes(const uint8_t* Data, size_t Count) override;
-    void ShowRxLight() override;
-    void PortHungUp() override;
-    void ProcessMessages() override;
-    void CloseLater() override;
     void RxLightOn();
-    // The RX light is sky blue and the indicator timer will turn it back.
-    bool RxLightLit = false;
-    // Takes every received byte that is pending in the hand-off in one pass: the one place
-    // where received bytes enter the receive stream.
-    void DeliverReceived() { Session.DeliverReceived(); }
-    // Logs bytes into the receive stream and, unless paused, shows them; without memory
-    // for the stream the terminal says so, closes and returns false.
-    bool LogReceived(const uint8_t* Data, int Count);
     void ClearTxRxIndicators();
 
     // Typing, control lines, echo, pause.
     // The bytes of a typed key go to the port; false when the key is to be discarded.
     bool TransmitterKeyPress(std::string_view Bytes);
-    // With no open port: the box that says why nothing is sent; false when the window is
-    // Disabled and the typed character is to be discarded.
-    bool NoPortToType();
-    void TxLightOn();
-    // Typed bytes that were sent, into the receive pane when echo is on.
-    void EchoTyped(std::string_view Bytes);
     // A key went down anywhere in the window, before the focused control; true when the
     // key is used up here.
     bool FormKeyDown(QKeyEvent* Event);
-    // Text that a dead key or an input method committed to the transmit pane goes out as
-    // typed text does; the event is left to carry only what the pane may show.
-    void TransmitterInputMethod(QInputMethodEvent* Event);
     void ControlLineClicked(QCheckBox* Box);
     void ApplyControlLine(QCheckBox* Box);
     int64_t NowMs() const;
@@ -193,13 +143,6 @@ public:
     void ResetPause() override;
     void PauseResumeButtonClick();
     void UpdatePause();
-    // One tick of a blinking button caption: Ticks counts down to the next change.
-    void BlinkCaption(QPushButton* Button, const char* Caption, uint8_t& Ticks);
-    // Where the replay of a paused display stands: ResumeBlock, ResumePos, ResumeCount.
-    TRxReplay RxReplay{RxScreen};
-
-    // Pasting into the transmit pane, and the pane's own menu.
-    TTxPaster& Paster() const { return *TxPaster; }
 
     // Connection control: the choices go to the session, which opens and closes the port.
     void FillPortList();
@@ -209,9 +152,6 @@ public:
     void DisablePort() { Session.DisablePort(); }
     void EnableDisableButtonClick() { Session.EnableDisableButtonClick(); }
     void SerialConfigChange();
-    // After a refused configuration: "Baud Rate" shows the rate the port still runs at, or
-    // Fallback when that is none of its items.
-    void ShowBaudRateInEffect(const std::string& Fallback);
     void AppDeactivated() { Session.AppDeactivated(); }
     void BlinkXableButton();
     void StopXableBlink() override;
@@ -219,7 +159,6 @@ public:
     void SetXableCaption(bool Enable) override;
     void TerminateThread() { Session.TerminateThread(); }
     void PortChange(int Kind, const std::string& PortID) { Session.PortChange(Kind, PortID); }
-    void AwaitStoredPort() { Session.AwaitStoredPort(); }
     void LoadSearchRules(bool Which, std::string& Text);
     void SaveSearchRules(const std::string& Text);
     int GroupMinLeft[2] = {0, 0};
@@ -240,16 +179,6 @@ public:
     void FormKeyUp(int Key, Qt::KeyboardModifiers Shift);
     void TransmitterEnter();
 
-    // Keeping what the board said: the receive pane's menu, the log and the hex dump.
-    TRxKeeper& Keeper() const { return *RxKeeper; }
-    // A line in a text log about the port: "COM20 " + What.
-    void LogPortEvent(const std::string& What) override;
-
-    // The plot window, fed the received bytes (not the echo) while it is shown.
-    TPlotForm* PlotForm = nullptr;
-    void ShowPlot();
-    void FeedPlot(const uint8_t* Data, size_t Count);
-
 protected:
     // The window's view of every key before its focused control gets it, and of the
     // transmit pane's focus.
@@ -262,8 +191,80 @@ private:
     void FormClose();
     void FormDestroy();
     void CreateControls();
+    // Sets a check box from code and, when its state changes, runs its click handler as
+    // a user click does.
+    void SetBoxChecked(QCheckBox* Box, bool Checked);
+
+    // The receive side: line store, stream and interpreter.
+    TRxScreen RxScreen{*this};
+    int PaneRows = 0;
+    int PaneCols = 0;
+    void SetVScroll(int Position, int Min, int Max) override;
+    void SetHScroll(int Position, int Min, int Max) override;
+    void Bell() override;
+
+    // The port's life: opening, disabling, reopening, closing, the receive thread. Its
+    // steps run on this window's thread, posted to it.
+    TPortSession Session{*this, SerialPort,
+                         [this](std::function<void()> Step) { PostToWindow(std::move(Step)); }};
+    // The bytes the receive thread has read and the window has not taken yet.
+    TRxHandOff& RxHandOff = Session.RxHandOff;
+    // Bytes delivered from the port since the window was created.
+    uint64_t RxByteCount = 0;
     // Runs a step of the session on this window's thread later; from any thread.
     void PostToWindow(std::function<void()> Step);
+
+    // The session's view: what the user chose, the states' captions, controls and lights,
+    // the received bytes.
+    std::string ChosenPort() const override;
+    std::string ChosenBaudRate() const override;
+    bool NoneChosen() const override;
+    void ChooseNone() override;
+    void ChoosePort(const std::string& PortID) override;
+    void OfferEnable() override;
+    void ResetLineBoxes() override;
+    void SetCTSLight(bool On) override;
+    void SetDSRLight(bool On) override;
+    void StopIndicatorTimer() override;
+    void FocusTransmitter() override;
+    bool ReceiveBytes(const uint8_t* Data, size_t Count) override;
+    void ShowRxLight() override;
+    void PortHungUp() override;
+    void ProcessMessages() override;
+    void CloseLater() override;
+    // A line in a text log about the port: "COM20 " + What.
+    void LogPortEvent(const std::string& What) override;
+    // The plot window, fed the received bytes (not the echo) while it is shown.
+    TPlotForm* PlotForm = nullptr;
+    void ShowPlot();
+    void FeedPlot(const uint8_t* Data, size_t Count);
+    // The RX light is sky blue and the indicator timer will turn it back.
+    bool RxLightLit = false;
+    // Takes every received byte that is pending in the hand-off in one pass: the one place
+    // where received bytes enter the receive stream.
+    void DeliverReceived() { Session.DeliverReceived(); }
+    // Logs bytes into the receive stream and, unless paused, shows them; without memory
+    // for the stream the terminal says so, closes and returns false.
+    bool LogReceived(const uint8_t* Data, int Count);
+    void AwaitStoredPort() { Session.AwaitStoredPort(); }
+    // After a refused configuration: "Baud Rate" shows the rate the port still runs at, or
+    // Fallback when that is none of its items.
+    void ShowBaudRateInEffect(const std::string& Fallback);
+
+    // With no open port: the box that says why nothing is sent; false when the window is
+    // Disabled and the typed character is to be discarded.
+    bool NoPortToType();
+    void TxLightOn();
+    // Typed bytes that were sent, into the receive pane when echo is on.
+    void EchoTyped(std::string_view Bytes);
+    // Text that a dead key or an input method committed to the transmit pane goes out as
+    // typed text does; the event is left to carry only what the pane may show.
+    void TransmitterInputMethod(QInputMethodEvent* Event);
+    // One tick of a blinking button caption: Ticks counts down to the next change.
+    void BlinkCaption(QPushButton* Button, const char* Caption, uint8_t& Ticks);
+    // Where the replay of a paused display stands: ResumeBlock, ResumePos, ResumeCount.
+    TRxReplay RxReplay{RxScreen};
+
     void ClearRxBuffers(bool Repaint);
     // Takes the bytes pending in the hand-off into the log alone, not into the panes.
     void KeepPendingInLogOnly();
@@ -278,6 +279,10 @@ private:
     bool Closed = false;
     bool WasActive = false;
 
+    // Keeping what the board said: the receive pane's menu, the log and the hex dump.
+    TRxKeeper& Keeper() const { return *RxKeeper; }
+    // Pasting into the transmit pane, and the pane's own menu.
+    TTxPaster& Paster() const { return *TxPaster; }
     std::unique_ptr<TRxKeeper> RxKeeper;
     std::unique_ptr<TTxPaster> TxPaster;
 };

@@ -28,8 +28,8 @@ class KeepLogTest : public QObject {
         ui::SetSaveFileHandler([File, Filter](const ui::TSaveFileRequest&) {
             return std::optional<ui::TSaveFileChoice>({File, Filter});
         });
-        DebugForm->Keeper().LogAction->trigger();
-        QVERIFY(DebugForm->Keeper().RxLog.Active());
+        FormProbe().Keeper().LogAction->trigger();
+        QVERIFY(FormProbe().Keeper().RxLog.Active());
     }
     // Sends Bytes and waits until the terminal has taken all of them.
     void Send(const std::string& Bytes) { SendToTerminal(*Board, Bytes); }
@@ -97,8 +97,8 @@ private slots:
         Send(Parts[1]);
         UnplugAndReplug();
         Send(Parts[2]);
-        DebugForm->Keeper().LogAction->trigger();
-        QVERIFY(!DebugForm->Keeper().RxLog.Active());
+        FormProbe().Keeper().LogAction->trigger();
+        QVERIFY(!FormProbe().Keeper().RxLog.Active());
         // The writer closes the file on its own thread, a moment after the stop.
         QTRY_COMPARE(LogBytes().size(), qsizetype(3 * Parts[0].size()));
         const QByteArray Got = LogBytes();
@@ -114,7 +114,7 @@ private slots:
         Send("three\r\n");
         // Echoed typing is logged as the pane shows it.
         DebugForm->TransmitterKeyPress("h");
-        DebugForm->Keeper().LogAction->trigger();
+        FormProbe().Keeper().LogAction->trigger();
         QTRY_VERIFY(LogBytes().endsWith("--- Logging stopped\n"));
         const QStringList Lines = QString::fromLatin1(LogBytes()).split('\n');
         const QRegularExpression Stamp = StampedLine();
@@ -141,8 +141,8 @@ private slots:
         Since.start();
         Press(Qt::Key_K, "k");
         QTRY_COMPARE_WITH_TIMEOUT(Board->Received(), std::string("k"), 1000);
-        DebugForm->Keeper().LogAction->trigger();
-        QVERIFY(!DebugForm->Keeper().RxLog.Active());
+        FormProbe().Keeper().LogAction->trigger();
+        QVERIFY(!FormProbe().Keeper().RxLog.Active());
         Press(Qt::Key_O, "o");
         QTRY_COMPARE_WITH_TIMEOUT(Board->Received(), std::string("ko"), 1000);
         // Neither the keys nor the stop waited for the pipe's reader.
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(!Pipe->Rescued());
         // And what the board says is still shown.
         Send("\rstill here");
-        QCOMPARE(TrimmedRow(DebugForm->RxScreen.CursorPos() / RxLineLength),
+        QCOMPARE(TrimmedRow(FormProbe().RxScreen().CursorPos() / RxLineLength),
                  std::string("still here"));
         QVERIFY(Log.Boxes.empty());
     }

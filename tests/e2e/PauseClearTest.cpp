@@ -48,13 +48,13 @@ class PauseClearTest : public QObject {
         ui::SetSaveFileHandler([this](const ui::TSaveFileRequest&) {
             return std::optional<ui::TSaveFileChoice>({LogFile().toStdString(), 1});
         });
-        DebugForm->Keeper().LogAction->trigger();
-        QVERIFY(DebugForm->Keeper().RxLog.Active());
+        FormProbe().Keeper().LogAction->trigger();
+        QVERIFY(FormProbe().Keeper().RxLog.Active());
     }
     QByteArray StopRawLog() {
-        DebugForm->Keeper().LogAction->trigger();
+        FormProbe().Keeper().LogAction->trigger();
         // Stop returns at once; the file is whole once its writer has ended.
-        DebugForm->Keeper().RxLog.Finish(std::chrono::seconds(20));
+        FormProbe().Keeper().RxLog.Finish(std::chrono::seconds(20));
         QFile File(LogFile());
         File.open(QIODevice::ReadOnly);
         return File.readAll();
@@ -71,19 +71,19 @@ class PauseClearTest : public QObject {
     // Count bytes into the hand-off.
     static bool PendingReaches(size_t Count) {
         const auto Until = TClock::now() + std::chrono::seconds(5);
-        while (DebugForm->RxHandOff.PendingCount() < Count) {
+        while (FormProbe().RxHandOff().PendingCount() < Count) {
             if (TClock::now() > Until) return false;
             std::this_thread::yield();
         }
         return true;
     }
     static bool TakenAll(uint64_t Count) {
-        return QTest::qWaitFor([Count] { return DebugForm->RxByteCount == Count; }, 10000);
+        return QTest::qWaitFor([Count] { return FormProbe().RxByteCount() == Count; }, 10000);
     }
     // The rows of the line store from the first to the last that holds text.
     static std::vector<std::string> StoredLines() {
         std::vector<std::string> Lines;
-        for (int R = 0; R < DebugForm->RxScreen.LineCount(); ++R) Lines.push_back(TrimmedRow(R));
+        for (int R = 0; R < FormProbe().RxScreen().LineCount(); ++R) Lines.push_back(TrimmedRow(R));
         while (!Lines.empty() && Lines.back().empty()) Lines.pop_back();
         return Lines;
     }
@@ -109,7 +109,7 @@ private slots:
         int Clicks = 0;
         for (size_t At = 0; At < Sent.size();) {
             const size_t Piece = std::min<size_t>(1 + Random() % 8192, Sent.size() - At);
-            const size_t Before = DebugForm->RxHandOff.PendingCount();
+            const size_t Before = FormProbe().RxHandOff().PendingCount();
             const ssize_t N = Board->Write(Sent.data() + At, Piece);
             if (N > 0) {
                 At += static_cast<size_t>(N);
@@ -141,7 +141,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(TrimmedRow(0), std::string());
         QCOMPARE(TrimmedRow(1), std::string());
-        QCOMPARE(DebugForm->RxScreen.StreamPos(), 0);
+        QCOMPARE(FormProbe().RxScreen().StreamPos(), 0);
         Write("after the click");
         QTRY_COMPARE(TrimmedRow(0), std::string("after the click"));
         QVERIFY(TakenAll(5 + 22 + 15));

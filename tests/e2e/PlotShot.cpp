@@ -12,7 +12,7 @@
 #include "BoardFolder.h"
 #include "plot/PlotForm.h"
 #include "settings/Global.h"
-#include "terminal/Debug.h"
+#include "DebugFormProbe.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
     Settings[siAutoDisable].BoolValue = false;
     CreateWindows();
     DebugForm->FormShow();
-    DebugForm->ShowPlot();
-    TPlotForm* Plot = DebugForm->PlotForm;
+    FormProbe().Keeper().PlotAction->trigger();
+    TPlotForm* Plot = FormProbe().PlotForm();
     Plot->resize(860, 420);
     // A weather board, 50 lines a second: temperature, humidity and light.
     int Line = 0;

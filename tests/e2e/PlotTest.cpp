@@ -24,11 +24,11 @@ class PlotTest : public QObject {
     TPtyBoard* Board = nullptr;
     TBoxLog Log;
 
-    static TPlotForm* Plot() { return DebugForm->PlotForm; }
+    static TPlotForm* Plot() { return FormProbe().PlotForm(); }
     // Sends Bytes and waits until the terminal has taken all of them.
     void Send(const std::string& Bytes) { SendToTerminal(*Board, Bytes); }
     void OpenPlot() {
-        DebugForm->Keeper().PlotAction->trigger();
+        FormProbe().Keeper().PlotAction->trigger();
         QVERIFY(Plot() && Plot()->isVisible());
     }
     // The three series of a weather board, Lines of them, line I holding I, -I and I/2.

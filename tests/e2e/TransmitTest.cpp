@@ -56,16 +56,17 @@ class TransmitTest : public QObject {
     // Counts a character in the whole line store.
     int CountInStore(char C) const {
         int N = 0;
-        for (int R = 0; R < DebugForm->RxScreen.LineCount(); ++R)
-            for (char X : DebugForm->RxScreen.RowText(R)) N += X == C;
+        for (int R = 0; R < FormProbe().RxScreen().LineCount(); ++R)
+            for (char X : FormProbe().RxScreen().RowText(R)) N += X == C;
         return N;
     }
     void Log(char C, int Count) {
         std::string Bytes(Count, C);
-        DebugForm->RxScreen.LogRxBytes(reinterpret_cast<const uint8_t*>(Bytes.data()), Count,
-                                       DebugForm->PauseState == 0);
+        FormProbe().RxScreen().LogRxBytes(reinterpret_cast<const uint8_t*>(Bytes.data()), Count,
+                                          DebugForm->PauseState == 0);
     }
     static void SetClipboard(const QString& Text) { QGuiApplication::clipboard()->setText(Text); }
+    static TTxPaster& Paster() { return FormProbe().Paster(); }
     static QString PaneText() { return DebugForm->Transmitter->toPlainText(); }
     // What the transmit pane's text sends: its line ends as Enter's CR, its characters as
     // their Windows-1252 bytes.
@@ -312,7 +313,7 @@ private slots:
         SetClipboard(u"help\nme\r\nnow\u20ac\u03a9"_qs);
         Press(Qt::Key_Insert, Qt::ShiftModifier);
         QTRY_COMPARE(Board->Received(), std::string("help\rme\rnow\x80"));
-        QTRY_VERIFY(!DebugForm->Paster().Pasting());
+        QTRY_VERIFY(!Paster().Pasting());
         QCOMPARE(PaneText(), u"help\nme\nnow\u20ac"_qs);
         QCOMPARE(Row(0), std::string("help"));
         QCOMPARE(Row(1), std::string("me"));
@@ -370,7 +371,7 @@ private slots:
         Press(Qt::Key_Insert, Qt::ShiftModifier);
         QCOMPARE(Boxes.back(), std::string("No serial port open.  Please select a port."));
         QCOMPARE(Boxes.size(), size_t(3));
-        QVERIFY(!DebugForm->Paster().Pasting());
+        QVERIFY(!Paster().Pasting());
         QCOMPARE(PaneText(), QString());
         QCOMPARE(Board->Received(), std::string());
     }
@@ -385,21 +386,21 @@ private slots:
         const std::string Question = "Send 65536 bytes from the clipboard to the serial port?";
         QCOMPARE(Boxes, std::vector<std::string>{Question});
         QCOMPARE(Beeps, std::vector<unsigned>{ui::MbIconQuestion});
-        QVERIFY(!DebugForm->Paster().Pasting());
+        QVERIFY(!Paster().Pasting());
 
         // Another timer of the window runs while the paste goes out; it also plays a board
         // that reads as the bytes come.
         int TicksWhilePasting = 0;
         QTimer Probe;
         QObject::connect(&Probe, &QTimer::timeout, [&] {
-            if (DebugForm->Paster().Pasting() && !Board->Received().empty()) ++TicksWhilePasting;
+            if (Paster().Pasting() && !Board->Received().empty()) ++TicksWhilePasting;
         });
         Probe.start(0);
         Answers.Answer = ui::TBoxAnswer::Yes;
         Press(Qt::Key_Insert, Qt::ShiftModifier);
         QCOMPARE(Boxes, (std::vector<std::string>{Question, Question}));
-        QVERIFY(DebugForm->Paster().Pasting());
-        QTRY_VERIFY_WITH_TIMEOUT(!DebugForm->Paster().Pasting(), 30000);
+        QVERIFY(Paster().Pasting());
+        QTRY_VERIFY_WITH_TIMEOUT(!Paster().Pasting(), 30000);
         QTRY_COMPARE(Board->Received().size(), size_t(65536));
         QVERIFY(Board->Received() == BytesOf(Text));
         QVERIFY2(TicksWhilePasting >= 2, std::to_string(TicksWhilePasting).c_str());
@@ -417,7 +418,7 @@ private slots:
         Press(Qt::Key_Insert, Qt::ShiftModifier);
         QTRY_VERIFY(!PaneText().isEmpty());
         Press(Qt::Key_Escape);
-        QVERIFY(!DebugForm->Paster().Pasting());
+        QVERIFY(!Paster().Pasting());
         const std::string Sent = BytesOf(PaneText());
         QVERIFY(Sent.size() < size_t(Text.size()));
         QTRY_COMPARE(Board->Received().size(), Sent.size());
@@ -455,7 +456,7 @@ private slots:
         for (int I = 0; I < 200; ++I) Sent += "line " + std::to_string(I) + " of the long text\r";
         QVERIFY(Sent.size() > 2 * 2048);
         Board->Send(Sent);
-        QTRY_COMPARE(DebugForm->RxScreen.StreamPos(), int(Sent.size()));
+        QTRY_COMPARE(FormProbe().RxScreen().StreamPos(), int(Sent.size()));
         QCOMPARE(Row(0), std::string());
         DebugForm->PauseResumeButtonClick();
         QTRY_COMPARE_WITH_TIMEOUT(DebugForm->PauseState, uint8_t(0), 5000);
@@ -466,7 +467,7 @@ private slots:
     void aPauseAtAFullBlocksEndShowsThatBlockOnce() {
         Start("NONE");
         Settings[siDebugMaxBufSize].SetStrValue("8192");
-        DebugForm->RxScreen.TakeSettings();
+        FormProbe().RxScreen().TakeSettings();
         Log('a', 2048);
         DebugForm->PauseResumeButtonClick();
         Log('b', 10);
@@ -523,7 +524,7 @@ private slots:
         DebugForm->Transmitter->setPlainText("typed");
         DebugForm->ClearButton->click();
         QCOMPARE(Row(0), std::string());
-        QCOMPARE(DebugForm->RxScreen.StreamPos(), 0);
+        QCOMPARE(FormProbe().RxScreen().StreamPos(), 0);
         QCOMPARE(DebugForm->Transmitter->toPlainText(), QString());
     }
 

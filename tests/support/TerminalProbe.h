@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "DebugFormProbe.h"
 #include "boxes/MessageBox.h"
 #include "terminal/Debug.h"
 
 // Row R of the terminal's line store without its trailing blanks.
 inline std::string TrimmedRow(int R) {
-    auto Text = DebugForm->RxScreen.RowText(R);
+    auto Text = FormProbe().RxScreen().RowText(R);
     return std::string(Text.substr(0, Text.find_last_not_of(' ') + 1));
 }
 

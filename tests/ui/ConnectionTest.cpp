@@ -101,7 +101,7 @@ public:
         Deadline.setSingleShot(true);
         QObject::connect(&Deadline, &QTimer::timeout, [this] {
             Spun = true;
-            if (DebugForm->Session.EventThread) DebugForm->Session.EventThread->RequestStop();
+            if (FormProbe().Session().EventThread) FormProbe().Session().EventThread->RequestStop();
         });
         Deadline.start(5000);
     }
@@ -158,7 +158,7 @@ class ConnectionTest : public QObject {
         Settings[siWaitBusyPort].BoolValue = true;
         Settings[siWaitBusyPortDelay].IntValue = Seconds;
         DebugForm->AppDeactivated();
-        QVERIFY(DebugForm->Session.AutoDisabled);
+        QVERIFY(FormProbe().Session().AutoDisabled);
         QTRY_COMPARE(ReceiveThreads(), 0);
         Device->HoldBy(HeldOpens);
     }
@@ -231,15 +231,15 @@ private slots:
     void aChunkAcrossABlockEndIsLoggedAndShownWhole() {
         Start("NONE");
         std::string Filler(2000, 'a');
-        DebugForm->RxScreen.LogRxBytes(reinterpret_cast<const uint8_t*>(Filler.data()), 2000);
-        TRxHandOff& HandOff = DebugForm->RxHandOff;
+        FormProbe().RxScreen().LogRxBytes(reinterpret_cast<const uint8_t*>(Filler.data()), 2000);
+        TRxHandOff& HandOff = FormProbe().RxHandOff();
         std::fill_n(HandOff.Room().data(), 2048, 'b');
         HandOff.Commit(2048);
-        DebugForm->DeliverReceived();
-        QCOMPARE(DebugForm->RxScreen.StreamPos(), 4048);
-        QCOMPARE(DebugForm->RxScreen.BlockCount(), 2);
-        QCOMPARE(DebugForm->RxScreen.WriteBlock()->Data[1999], uint8_t('b'));
-        QCOMPARE(DebugForm->RxScreen.WriteBlock()->Prev->Data[2047], uint8_t('b'));
+        FormProbe().DeliverReceived();
+        QCOMPARE(FormProbe().RxScreen().StreamPos(), 4048);
+        QCOMPARE(FormProbe().RxScreen().BlockCount(), 2);
+        QCOMPARE(FormProbe().RxScreen().WriteBlock()->Data[1999], uint8_t('b'));
+        QCOMPARE(FormProbe().RxScreen().WriteBlock()->Prev->Data[2047], uint8_t('b'));
         QCOMPARE(HandOff.PendingCount(), size_t{0});
     }
 
@@ -289,7 +289,7 @@ private slots:
         Start("COM7");
         DebugForm->AppDeactivated();
         QVERIFY(!SerialPort.IsOpen());
-        QVERIFY(DebugForm->Session.AutoDisabled);
+        QVERIFY(FormProbe().Session().AutoDisabled);
         QCOMPARE(Caption(),
                  QString("Corvane Serial Terminal - [Disabled. Click Enable button to continue.]"));
         // Another program holds the port for a few attempts: the first reopen waits for it.
@@ -297,7 +297,7 @@ private slots:
         DebugForm->EnableDisableButtonClick();
         QVERIFY(SerialPort.IsOpen());
         QVERIFY(Boxes.empty());
-        QVERIFY(!DebugForm->Session.AutoDisabled);
+        QVERIFY(!FormProbe().Session().AutoDisabled);
         // The next reopen does not wait: one attempt, the error box, Disabled again.
         DebugForm->DisablePort();
         Device->HoldBy(3);

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "App.h"
+#include "DebugFormProbe.h"
 #include "TerminalRun.h"
 #include "TestSettingsKey.h"
 #include "boxes/MessageBox.h"
@@ -83,7 +84,8 @@ private slots:
     void unchangedRunDoesNotRewriteTheFile() {
         Start();
         // Echo off, so that the echo box's handler has nothing to store at the next start.
-        DebugForm->SetBoxChecked(DebugForm->EchoOnCheckbox, false);
+        DebugForm->EchoOnCheckbox->setChecked(false);
+        DebugForm->EchoOnCheckboxClick();
         Stop();
         const ino_t Written = Inode(SettingsFile());
         QVERIFY(Written != 0);
@@ -167,7 +169,7 @@ private slots:
             Settings[siBaudRate].SetStrValue("31250");
         });
         QCOMPARE(DebugForm->DComPort->currentText(), QString("NONE"));
-        QCOMPARE(DebugForm->Session.SelectedPort, std::string("COM99"));
+        QCOMPARE(FormProbe().Session().SelectedPort, std::string("COM99"));
         QCOMPARE(DebugForm->DBaudRate->currentText(), QString("300"));
         Stop();
         QCOMPARE(Settings[siDebugComPort].StrValue, std::string("COM99"));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "App.h"
+#include "DebugFormProbe.h"
 #include "TestSettingsKey.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
@@ -42,20 +43,22 @@ int main(int argc, char** argv) {
     CreateWindows();
     const bool Hex = argc > 1 && std::string(argv[1]) == "hex";
     TDebugForm& F = *DebugForm;
+    TRxKeeper& Keeper = FormProbe().Keeper();
     F.FormShow();
     F.move(20, 20);
 
     const std::string Text = BoardOutput();
-    F.LogReceived(reinterpret_cast<const uint8_t*>(Text.data()), static_cast<int>(Text.size()));
+    FormProbe().LogReceived(reinterpret_cast<const uint8_t*>(Text.data()),
+                            static_cast<int>(Text.size()));
     if (Hex) {
-        F.Keeper().ShowHexDump();
-        F.Keeper().HexDumpForm->move(F.x() + 120, F.y() + 90);
+        Keeper.ShowHexDump();
+        Keeper.HexDumpForm->move(F.x() + 120, F.y() + 90);
         // The rows of the binary frame, selected as for a copy.
-        QTimer::singleShot(300, [&F] {
-            const int Last = F.Keeper().HexDumpForm->Model->rowCount() - 1;
-            F.Keeper().HexDumpForm->View->selectionModel()->select(
-                QItemSelection(F.Keeper().HexDumpForm->Model->index(Last - 1),
-                               F.Keeper().HexDumpForm->Model->index(Last)),
+        QTimer::singleShot(300, [&Keeper] {
+            const int Last = Keeper.HexDumpForm->Model->rowCount() - 1;
+            Keeper.HexDumpForm->View->selectionModel()->select(
+                QItemSelection(Keeper.HexDumpForm->Model->index(Last - 1),
+                               Keeper.HexDumpForm->Model->index(Last)),
                 QItemSelectionModel::Select);
         });
     } else {
@@ -63,12 +66,12 @@ int main(int argc, char** argv) {
         ui::SetSaveFileHandler([Log](const ui::TSaveFileRequest&) {
             return std::optional<ui::TSaveFileChoice>({Log, 0});
         });
-        F.Keeper().StartLogging();
+        Keeper.StartLogging();
         const int Top = 1 + 3 * F.RowHeight + F.RowHeight / 2;
         F.ReceiverMouseDown(3 + 14 * F.CharWidth + 1, Top);
         F.ReceiverMouseMove(3 + 30 * F.CharWidth, Top + 2 * F.RowHeight, Qt::LeftButton);
-        QTimer::singleShot(300, [&F, Top] {
-            F.Keeper().ShowReceiverMenu(F.Receiver->mapToGlobal(QPoint(3 + 24 * F.CharWidth, Top)));
+        QTimer::singleShot(300, [&F, &Keeper, Top] {
+            Keeper.ShowReceiverMenu(F.Receiver->mapToGlobal(QPoint(3 + 24 * F.CharWidth, Top)));
         });
     }
     return Application.exec();

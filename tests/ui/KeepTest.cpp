@@ -26,14 +26,15 @@ class KeepTest : public QObject, TRxPaneFixture {
 
     static QClipboard* Clipboard() { return QGuiApplication::clipboard(); }
     static QByteArray Pasted() { return Clipboard()->mimeData()->data("text/plain"); }
+    static TRxKeeper& Keeper() { return FormProbe().Keeper(); }
     static QStringList MenuCaptions() {
         QStringList Captions;
-        for (QAction* A : F().Keeper().ReceiverMenu->actions()) Captions << A->text();
+        for (QAction* A : Keeper().ReceiverMenu->actions()) Captions << A->text();
         return Captions;
     }
     static void Receive(const std::string& Bytes) {
-        F().LogReceived(reinterpret_cast<const uint8_t*>(Bytes.data()),
-                        static_cast<int>(Bytes.size()));
+        FormProbe().LogReceived(reinterpret_cast<const uint8_t*>(Bytes.data()),
+                                static_cast<int>(Bytes.size()));
     }
     static QByteArray FileBytes(const QString& Path) {
         QFile File(Path);
@@ -72,22 +73,22 @@ private slots:
 
     void theMenuShowsItsItemsAndEnablesCopyOnlyWithASelection() {
         Feed("hello there");
-        F().Keeper().ShowReceiverMenu(F().Receiver->mapToGlobal(QPoint(10, 10)));
-        QVERIFY(F().Keeper().ReceiverMenu->isVisible());
-        QCOMPARE(MenuCaptions(),
-                 QStringList({"Copy", "Copy All", "Save Received Text As...", "", "Log to File...",
-                              "Hex Dump...", "Plot...\tF6", "", "Clear"}));
-        QVERIFY(!F().Keeper().CopyAction->isEnabled());
-        QVERIFY(F().Keeper().CopyAllAction->isEnabled());
+        Keeper().ShowReceiverMenu(F().Receiver->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(Keeper().ReceiverMenu->isVisible());
+        QCOMPARE(MenuCaptions(), QStringList({"Copy", "Copy All", "Save Received Text As...", "",
+                                              "Log to File...", "Hex Dump...",
+                                              "Plot...\tF6", "", "Clear"}));
+        QVERIFY(!Keeper().CopyAction->isEnabled());
+        QVERIFY(Keeper().CopyAllAction->isEnabled());
         // No port open: Clear is off, as its button is.
-        QCOMPARE(F().Keeper().ClearAction->isEnabled(), F().ClearButton->isEnabled());
-        F().Keeper().ReceiverMenu->hide();
+        QCOMPARE(Keeper().ClearAction->isEnabled(), F().ClearButton->isEnabled());
+        Keeper().ReceiverMenu->hide();
         F().ClearButton->setEnabled(true);
         Drag(InCell(0, 0), AtBoundary(5, 0));
-        F().Keeper().ShowReceiverMenu(QPoint(10, 10));
-        QVERIFY(F().Keeper().CopyAction->isEnabled());
-        QVERIFY(F().Keeper().ClearAction->isEnabled());
-        F().Keeper().ClearAction->trigger();
+        Keeper().ShowReceiverMenu(QPoint(10, 10));
+        QVERIFY(Keeper().CopyAction->isEnabled());
+        QVERIFY(Keeper().ClearAction->isEnabled());
+        Keeper().ClearAction->trigger();
         QCOMPARE(TrimmedRow(0), std::string());
     }
 
@@ -105,9 +106,9 @@ private slots:
         QTest::mouseRelease(F().Receiver, Qt::RightButton, {}, InCell(8, 0));
         QCOMPARE(Screen().SelStart, (TRxPoint{3, 0}));
         QCOMPARE(Screen().SelEnd, (TRxPoint{6, 0}));
-        QVERIFY(F().Keeper().ReceiverMenu->isVisible());
-        F().Keeper().CopyAction->trigger();
-        F().Keeper().ReceiverMenu->hide();
+        QVERIFY(Keeper().ReceiverMenu->isVisible());
+        Keeper().CopyAction->trigger();
+        Keeper().ReceiverMenu->hide();
         QCOMPARE(Pasted(), QByteArray("abc\r\n"));
         QCOMPARE(Screen().SelEnd, Screen().SelStart);
     }
@@ -117,11 +118,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&F()));
         F().Transmitter->setFocus();
         QTest::keyClick(F().windowHandle(), Qt::Key_Menu);
-        QVERIFY(!F().Keeper().ReceiverMenu->isVisible());
+        QVERIFY(!Keeper().ReceiverMenu->isVisible());
         F().ButtonPanel->setFocus();
         QTest::keyClick(F().windowHandle(), Qt::Key_Menu);
-        QTRY_VERIFY(F().Keeper().ReceiverMenu->isVisible());
-        F().Keeper().ReceiverMenu->hide();
+        QTRY_VERIFY(Keeper().ReceiverMenu->isVisible());
+        Keeper().ReceiverMenu->hide();
     }
 
     void copyAllAndSaveGiveTheWholeStoreWithWrappedAndDrawnRows() {
@@ -136,11 +137,11 @@ private slots:
         Feed("\x01XY\r\tT\x0b");
         const QString Expected =
             QString::fromUtf16(u"XYcdefghij\r\nklmnop  T\r\nr\u00e9sum\u00e9\r\n");
-        F().Keeper().CopyAllAction->trigger();
+        Keeper().CopyAllAction->trigger();
         QCOMPARE(Clipboard()->text(), Expected);
 
         Choose(Here("pane.txt"), 0);
-        F().Keeper().SaveTextAction->trigger();
+        Keeper().SaveTextAction->trigger();
         QCOMPARE(Asked.size(), size_t(1));
         QCOMPARE(Asked[0].Caption, std::string("Save Received Text As"));
         QCOMPARE(FileBytes(Here("pane.txt")), Expected.toUtf8());
@@ -148,7 +149,7 @@ private slots:
         QVERIFY(Log.Boxes.empty());
         // A save that cannot be written says so and where.
         Choose(Here("missing/pane.txt"), 0);
-        F().Keeper().SaveTextAction->trigger();
+        Keeper().SaveTextAction->trigger();
         QCOMPARE(Log.Boxes.size(), size_t(1));
         QVERIFY(QString::fromStdString(Log.Boxes[0])
                     .startsWith("Could not save " + Here("missing/pane.txt")));
@@ -157,14 +158,14 @@ private slots:
     void aSaveThatFailsLeavesTheNextDialogInTheFolderOfTheLastGoodOne() {
         Feed("some text");
         Choose(Here("pane.txt"), 0);
-        F().Keeper().SaveTextAction->trigger();
+        Keeper().SaveTextAction->trigger();
         QCOMPARE(Settings[siLogFolder].StrValue, Files.path().toStdString());
         Choose(Here("missing/pane.txt"), 0);
-        F().Keeper().SaveTextAction->trigger();
+        Keeper().SaveTextAction->trigger();
         QCOMPARE(Log.Boxes.size(), size_t(1));
         QVERIFY(!QFile::exists(Here("missing/pane.txt")));
         Chosen.reset();
-        F().Keeper().SaveTextAction->trigger();
+        Keeper().SaveTextAction->trigger();
         QCOMPARE(Asked.size(), size_t(3));
         QCOMPARE(Asked[2].Folder, Files.path().toStdString());
         QCOMPARE(Settings[siLogFolder].StrValue, Files.path().toStdString());
@@ -186,27 +187,27 @@ private slots:
         Old.close();
         Answer = static_cast<ui::TBoxAnswer>(Reply);
         Choose(Here("board.log"), 1);
-        F().Keeper().LogAction->trigger();
+        Keeper().LogAction->trigger();
         QCOMPARE(Asked.size(), size_t(1));
         QVERIFY(!Asked[0].ConfirmOverwrite);
         QCOMPARE(Asked[0].Filters.size(), size_t(2));
         QCOMPARE(Log.Boxes.size(), size_t(1));
         QVERIFY(QString::fromStdString(Log.Boxes[0]).startsWith("board.log already exists."));
         Receive("new bytes");
-        F().Keeper().UpdateReceiverMenu();
+        Keeper().UpdateReceiverMenu();
         const bool Logging = Answer != ui::TBoxAnswer::Cancel;
-        QCOMPARE(F().Keeper().RxLog.Active(), Logging);
-        QCOMPARE(F().Keeper().LogAction->text(),
+        QCOMPARE(Keeper().RxLog.Active(), Logging);
+        QCOMPARE(Keeper().LogAction->text(),
                  Logging ? QString("Stop Logging (board.log)") : QString("Log to File..."));
-        F().Keeper().LogAction->trigger();
-        QVERIFY(!F().Keeper().RxLog.Active());
+        Keeper().LogAction->trigger();
+        QVERIFY(!Keeper().RxLog.Active());
         // The writer closes the file on its own thread, a moment after the stop.
         QTRY_COMPARE(FileBytes(Here("board.log")), Kept);
         QCOMPARE(Settings[siLogFolder].StrValue, Files.path().toStdString());
         QCOMPARE(Settings[siLogFormat].StrValue, std::string("Raw"));
         // The next log's dialog opens there, on that file type.
         Choose(Here("next.log"), 0);
-        F().Keeper().LogAction->trigger();
+        Keeper().LogAction->trigger();
         QCOMPARE(Asked.back().Folder, Files.path().toStdString());
         QCOMPARE(Asked.back().Filter, 1);
         QCOMPARE(Settings[siLogFormat].StrValue, std::string("Text"));
@@ -215,8 +216,8 @@ private slots:
     void aWriteErrorStopsLoggingWithABoxNamingTheFileAndTheReason() {
         Answer = ui::TBoxAnswer::No;
         Choose("/dev/full", 1);
-        F().Keeper().LogAction->trigger();
-        QVERIFY(F().Keeper().RxLog.Active());
+        Keeper().LogAction->trigger();
+        QVERIFY(Keeper().RxLog.Active());
         Log.Clear();
         const std::string Chunk(2048, 'x');
         const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -228,9 +229,9 @@ private slots:
         QCOMPARE(Log.Boxes,
                  std::vector<std::string>{"Could not write the log file /dev/full: No "
                                           "space left on device.  Logging has stopped."});
-        QVERIFY(!F().Keeper().RxLog.Active());
-        F().Keeper().UpdateReceiverMenu();
-        QCOMPARE(F().Keeper().LogAction->text(), QString("Log to File..."));
+        QVERIFY(!Keeper().RxLog.Active());
+        Keeper().UpdateReceiverMenu();
+        QCOMPARE(Keeper().LogAction->text(), QString("Log to File..."));
         // The terminal goes on showing what comes.
         Receive("\rstill here");
         QVERIFY(TrimmedRow(Screen().CursorPos() / RxLineLength) == "still here");
@@ -238,22 +239,22 @@ private slots:
 
     void anAmpersandInTheLogFilesNameShowsInTheMenu() {
         Choose(Here("R&D board.log"), 1);
-        F().Keeper().LogAction->trigger();
-        QVERIFY(F().Keeper().RxLog.Active());
-        F().Keeper().UpdateReceiverMenu();
-        QCOMPARE(F().Keeper().LogAction->text(), QString("Stop Logging (R&&D board.log)"));
+        Keeper().LogAction->trigger();
+        QVERIFY(Keeper().RxLog.Active());
+        Keeper().UpdateReceiverMenu();
+        QCOMPARE(Keeper().LogAction->text(), QString("Stop Logging (R&&D board.log)"));
         // The text without its shortcut marks, as the menu shows it.
-        QCOMPARE(F().Keeper().LogAction->iconText(), QString("Stop Logging (R&D board.log)"));
-        F().Keeper().LogAction->trigger();
-        QVERIFY(!F().Keeper().RxLog.Active());
+        QCOMPARE(Keeper().LogAction->iconText(), QString("Stop Logging (R&D board.log)"));
+        Keeper().LogAction->trigger();
+        QVERIFY(!Keeper().RxLog.Active());
     }
 
     void theLimitOfAStalledLogGivesItsBoxAndTheTerminalGoesOnShowing() {
         TStalledPipe Pipe(Here("stalled").toStdString());
         QVERIFY(Pipe.Ready());
         Choose(QString::fromStdString(Pipe.Path), 1);
-        F().Keeper().LogAction->trigger();
-        QVERIFY(F().Keeper().RxLog.Active());
+        Keeper().LogAction->trigger();
+        QVERIFY(Keeper().RxLog.Active());
         // A pipe is not asked about: it has no end to add to.
         QVERIFY(Log.Boxes.empty());
         const std::string Chunk(1 << 20, 'x');
@@ -267,7 +268,7 @@ private slots:
         QCOMPARE(Log.Boxes[0], "Could not write the log file " + Pipe.Path +
                                    ": the file takes the bytes more slowly than they arrive (64 "
                                    "MB were waiting).  Logging has stopped.");
-        QVERIFY(!F().Keeper().RxLog.Active());
+        QVERIFY(!Keeper().RxLog.Active());
         // The window did not wait for the pipe's reader.
         QVERIFY(!Pipe.Rescued());
         Receive("\rstill here");
@@ -278,8 +279,8 @@ private slots:
         TStalledPipe Pipe(Here("nobody").toStdString(), false);
         QVERIFY(Pipe.Ready());
         Choose(QString::fromStdString(Pipe.Path), 0);
-        F().Keeper().LogAction->trigger();
-        QVERIFY(!F().Keeper().RxLog.Active());
+        Keeper().LogAction->trigger();
+        QVERIFY(!Keeper().RxLog.Active());
         QCOMPARE(Log.Boxes, std::vector<std::string>{"Could not open the log file " + Pipe.Path +
                                                      ": it is a pipe that no program reads from."});
         QVERIFY(!Pipe.Rescued());
@@ -288,8 +289,8 @@ private slots:
     void theHexDumpShowsEveryByteFollowsTheEndAndHoldsStillWhenScrolledBack() {
         std::string All;
         for (int B = 0; B < 256; ++B) All += static_cast<char>(B);
-        F().Keeper().HexDumpAction->trigger();
-        THexDumpForm* Hex = F().Keeper().HexDumpForm;
+        Keeper().HexDumpAction->trigger();
+        THexDumpForm* Hex = Keeper().HexDumpForm;
         QVERIFY(Hex && Hex->isVisible());
         QCOMPARE(Hex->windowTitle(), QString("Hex Dump"));
         // Shown whether or not the display is paused.
@@ -343,8 +344,8 @@ private slots:
         std::string All;
         for (int B = 0; B < 256; ++B) All += static_cast<char>(B);
         Receive(All);
-        F().Keeper().HexDumpAction->trigger();
-        THexDumpForm* Hex = F().Keeper().HexDumpForm;
+        Keeper().HexDumpAction->trigger();
+        THexDumpForm* Hex = Keeper().HexDumpForm;
         QTRY_COMPARE(Hex->Model->rowCount(), 16);
         QApplication::setActiveWindow(Hex);
         QVERIFY(QTest::qWaitForWindowActive(Hex));

@@ -473,7 +473,8 @@ private slots:
         QVERIFY(ListWasModal);
         QVERIFY(!PortListForm->isVisible());
         // The terminal stays usable while the window is shown without blocking.
-        DebugForm->SetBoxChecked(DebugForm->EchoOnCheckbox, false);
+        DebugForm->EchoOnCheckbox->setChecked(false);
+        DebugForm->EchoOnCheckboxClick();
         F->CancelButton->click();
         QCOMPARE(QString::fromStdString(Settings[siSerialSearchRules].StrValue),
                  QString("+COM7,-*"));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "App.h"
+#include "DebugFormProbe.h"
 #include "TestSettingsKey.h"
 #include "settings/Global.h"
 #include "terminal/Debug.h"
@@ -50,8 +51,8 @@ int main(int argc, char** argv) {
     DebugForm->FormShow();
 
     const std::string Text = BoardOutput();
-    DebugForm->RxScreen.LogRxBytes(reinterpret_cast<const uint8_t*>(Text.data()),
-                                   static_cast<int>(Text.size()));
+    FormProbe().RxScreen().LogRxBytes(reinterpret_cast<const uint8_t*>(Text.data()),
+                                      static_cast<int>(Text.size()));
     // A drag over three rows, as the mouse makes it.
     TDebugForm& F = *DebugForm;
     const int Top = 1 + 3 * F.RowHeight + F.RowHeight / 2;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "App.h"
+#include "DebugFormProbe.h"
 #include "TerminalRun.h"
 #include "TestSettingsKey.h"
 #include "boxes/MessageBox.h"
@@ -33,7 +34,7 @@ protected:
     void Stop() { StopTerminal(); }
 
     static TDebugForm& F() { return *DebugForm; }
-    static TRxScreen& Screen() { return DebugForm->RxScreen; }
+    static TRxScreen& Screen() { return FormProbe().RxScreen(); }
 
     static void Feed(const std::string& Bytes) {
         Screen().InterpretRxData(reinterpret_cast<const uint8_t*>(Bytes.data()),
