@@ -90,16 +90,18 @@ void TEventThread::Execute() {
     TSerial& Port = Session.Port;
     bool ToldGone = false;
     while (!StopRequested()) {
+        // Before the wait: a read or a queue count may have met the hang-up first, and the
+        // wait then leaves the gone port out and never returns for it.
+        if (!ToldGone && Port.IsGone()) {
+            ToldGone = true;
+            Session.Post([Target] { Target->View.PortHungUp(); });
+        }
         uint32_t Events = 0;
         if (EventWait)
             Events = Port.WaitEvent(EventMask);
         else
             platform::Sleep(10);
         if (StopRequested()) break;
-        if (!ToldGone && Port.IsGone()) {
-            ToldGone = true;
-            Session.Post([Target] { Target->View.PortHungUp(); });
-        }
         if ((Events & EV_CTS) || !EventWait) Session.Post([Target] { Target->UpdateCTSLight(); });
         if ((Events & EV_DSR) || !EventWait) Session.Post([Target] { Target->UpdateDSRLight(); });
         if ((Events & EV_TXEMPTY) || !EventWait)

@@ -56,6 +56,16 @@ public:
         std::lock_guard<std::mutex> Guard(Lock);
         return Input.empty() ? std::string() : Fault;
     }
+    // The far end hangs up, and the next read is the first to meet it (a tty's read gives end
+    // of file); from then on a wait, as one on a gone tty does, leaves the port out.
+    void HangUpAtNextRead() {
+        std::lock_guard<std::mutex> Guard(Lock);
+        HangUpPending = true;
+    }
+    bool IsGone() const override {
+        std::lock_guard<std::mutex> Guard(Lock);
+        return Gone;
+    }
     // A released wait takes this long to return, as a thread slow to leave it does.
     void LingerInWait(int Ms) {
         std::lock_guard<std::mutex> Guard(Lock);
@@ -121,6 +131,12 @@ public:
     uint32_t Read(uint8_t* Buffer, uint32_t Count) override {
         std::lock_guard<std::mutex> Guard(Lock);
         if (!Fault.empty()) return 0;
+        if (HangUpPending) {
+            HangUpPending = false;
+            Gone = true;
+            Input.clear();
+            return 0;
+        }
         uint32_t N = std::min<uint32_t>(Count, static_cast<uint32_t>(Input.size()));
         Input.copy(reinterpret_cast<char*>(Buffer), N);
         Input.erase(0, N);
@@ -198,6 +214,7 @@ private:
     std::condition_variable Wake;
     std::string Input, Output;
     uint32_t Lines = 0, Pending = 0, Mask = 0;
+    bool HangUpPending = false, Gone = false;
     bool Released = false, InWait = false, DtrOn = false, RtsOn = false;
     int OpenCount = 0;
     int BusyOpens = 0;

@@ -72,6 +72,17 @@ TEST_F(SessionFake, AThreadStoppedBeforeTheShowEndsWithoutTouchingTheWindow) {
     EXPECT_FALSE(View.Cts);
 }
 
+// A read that meets the hang-up first: the wait that follows leaves the gone port out and
+// would never return for it, so the thread tells of it before it waits.
+TEST_F(SessionFake, AHangUpThatAReadMeetsFirstIsToldToo) {
+    OpenShown();
+    Device->HangUpAtNextRead();
+    Device->Send("lost at the hang-up");
+    ASSERT_TRUE(View.RunUntil([this] { return View.HangUps == 1; }));
+    EXPECT_EQ(View.Received, "");
+    EXPECT_TRUE(Session->ThreadRunning());
+}
+
 TEST_F(SessionFake, StoppingTheThreadWhileItWaitsReturnsOnceItHasEnded) {
     OpenShown();
     Session->TerminateThread();
