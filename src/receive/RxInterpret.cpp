@@ -66,6 +66,7 @@ int TRxScreen::StoreRun(int R, const uint8_t* Data, int Count, int WrapLimit) {
         ++K;
     }
     MaxLineLen_ = std::max(MaxLineLen_, C0 + K);
+    if (K == Room) RxLines.MarkContinued(R, C0 + K);
     CursorPos_ = K == Room ? (R + 1) * L : R * L + C0 + K;
     return K;
 }

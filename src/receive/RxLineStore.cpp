@@ -28,8 +28,21 @@ char* TRxLineStore::WritableRow(int Row) {
     return Line.Text.data();
 }
 
+int TRxLineStore::Continues(int Row) const {
+    if (Row < 0 || Row >= Count_) return 0;
+    const TLine& Line = At(Row);
+    return Line.Epoch == Epoch ? Line.Continued : 0;
+}
+
+void TRxLineStore::MarkContinued(int Row, int Column) {
+    TLine& Line = At(Row);
+    if (Line.Epoch != Epoch) Blank(Line);
+    Line.Continued = static_cast<int16_t>(std::clamp(Column, 0, RxLineLength));
+}
+
 void TRxLineStore::Blank(TLine& Line) {
     Line.Text = BlankText;
+    Line.Continued = 0;
     Line.Epoch = Epoch;
 }
 
@@ -51,6 +64,7 @@ void TRxLineStore::RecycleOldest() {
     if (Count_ == 0) return;
     std::unique_ptr<TLine> Line = std::move(Slots[First]);
     ++First;
+    ++Recycled_;
     if (First + Count_ > static_cast<int>(Slots.size())) {
         --Count_;
         Compact();

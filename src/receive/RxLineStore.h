@@ -23,6 +23,13 @@ public:
     std::string_view Row(int Row) const;
     // The characters of an existing row, for writing.
     char* WritableRow(int Row);
+    // The column where the text of Row was cut at the wrap width and goes on in the next
+    // row; 0 when it ends in Row.
+    int Continues(int Row) const;
+    void MarkContinued(int Row, int Column);
+    // How many lines recycling has moved out since construction: a row's text stays the
+    // same while its row number plus this count does.
+    uint64_t Recycled() const { return Recycled_; }
 
     // Appends a blank line; nothing when the store already holds RxMaxLines.
     void Append();
@@ -37,6 +44,7 @@ private:
     struct TLine {
         std::array<char, RxLineLength> Text;
         uint64_t Epoch;  // the line is blank when this differs from the store's Epoch
+        int16_t Continued;
     };
     TLine& At(int Row) const { return *Slots[First + Row]; }
     void Blank(TLine& Line);
@@ -48,4 +56,5 @@ private:
     int First = 0;
     int Count_ = 0;
     uint64_t Epoch = 0;
+    uint64_t Recycled_ = 0;
 };

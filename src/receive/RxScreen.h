@@ -26,6 +26,10 @@ public:
     int LineCount() const { return RxLines.Count(); }
     // The 128 characters of a row; blank when the row does not exist.
     std::string_view RowText(int Row) const { return RxLines.Row(Row); }
+    // The column where the text of Row was wrapped at the pane's or the page's width and goes
+    // on in Row + 1; 0 when its text ends there.
+    int RowContinues(int Row) const { return RxLines.Continues(Row); }
+    uint64_t RecycledLines() const { return RxLines.Recycled(); }
     // Appends a blank line, or recycles the oldest at the limit and moves the cursor and
     // the selection up with their text.
     void AddRxLine();
