@@ -214,6 +214,7 @@ bool PosixSerialDevice::SetState(const TCommConfig& Config) {
     if (!Use) return false;
     termios2 Tio{};
     if (::ioctl(Fd, TCGETS2, &Tio) != 0) return false;
+    const termios2 Before = Tio;
     // A tty at rate 0 has its lines dropped, and leaving that rate makes the driver raise
     // DTR and RTS; every other change of termios leaves the lines alone.
     const bool LeavesRateZero = (Tio.c_cflag & CBAUD) == B0 && Config.BaudRate != 0;
@@ -231,7 +232,6 @@ bool PosixSerialDevice::SetState(const TCommConfig& Config) {
     if (Config.ByteSize < 5 || Config.ByteSize > 8 || Config.Parity > SpaceParity ||
         Config.FlowControl > XonXoffFlowControl)
         return false;
-    const termios2 Before = Tio;
     Tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
     Tio.c_cflag |= CLOCAL | CREAD;
     switch (Config.ByteSize) {
