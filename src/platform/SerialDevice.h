@@ -52,16 +52,25 @@ inline constexpr uint32_t ErrorTerminalInUse = ErrorCustomFlag | 0x10000;
 inline constexpr uint8_t NoParity = 0;
 inline constexpr uint8_t OddParity = 1;
 inline constexpr uint8_t EvenParity = 2;
+inline constexpr uint8_t MarkParity = 3;
+inline constexpr uint8_t SpaceParity = 4;
 inline constexpr uint8_t OneStopBit = 0;
+inline constexpr uint8_t One5StopBits = 1;  // drivers run it with 5 data bits only
 inline constexpr uint8_t TwoStopBits = 2;
 
+// Flow control the driver runs.
+inline constexpr uint8_t NoFlowControl = 0;
+inline constexpr uint8_t RtsCtsFlowControl = 1;
+inline constexpr uint8_t XonXoffFlowControl = 2;
+
 // The members of the device control block that the terminal sets; everything else of the
-// device is left as the driver has it, and flow control is always off.
+// device is left as the driver has it.
 struct TCommConfig {
     uint32_t BaudRate = 0;
     uint8_t ByteSize = 8;
     uint8_t Parity = NoParity;
     uint8_t StopBits = OneStopBit;
+    uint8_t FlowControl = NoFlowControl;
     // The levels DTR and RTS keep while SetState applies the rest, for a device whose
     // configuration drives the lines too (Windows' control block); GetState leaves them.
     bool Dtr = false;
@@ -117,6 +126,11 @@ public:
     virtual uint32_t WaitEvent() = 0;
     // Discards pending output and input.
     virtual void Purge() = 0;
+    // Holds the line in break (On) or releases it; false when the device cannot.
+    virtual bool SetBreak(bool On) {
+        (void)On;
+        return false;
+    }
 
     // More about the last failed Open, for its message: for ErrorTerminalInUse "pid, name".
     virtual std::string OpenErrorDetail() const { return ""; }

@@ -1,10 +1,10 @@
 #include "serial/Serial.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "boxes/MessageBox.h"
 #include "platform/Clock.h"
+#include "serial/LineSettings.h"
 #include "settings/Global.h"
 
 TSerial SerialPort;
@@ -28,11 +28,6 @@ std::string OpenErrorReason(uint32_t Error, const std::string& Name, const std::
         default:
             return "Reason is unknown.";
     }
-}
-
-std::string UpperCase(std::string Text) {
-    for (char& C : Text) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
-    return Text;
 }
 
 }  // namespace
@@ -61,7 +56,7 @@ std::string TSerial::PortName() const {
 
 bool TSerial::Open(const std::string& Name, const std::string& BaudRate, const std::string& Parity,
                    const std::string& DataBits, const std::string& FlowControl, bool ShowErrorsArg,
-                   uint32_t WaitMs) {
+                   uint32_t WaitMs, const std::string& StopBits) {
     FLastError = 0;
     ShowErrors = ShowErrorsArg;
     const bool Waits = WaitMs != 0;
@@ -107,7 +102,8 @@ bool TSerial::Open(const std::string& Name, const std::string& BaudRate, const s
         FIsOpen = true;
     }
     DtrOn = RtsOn = false;
-    Configure(BaudRate, Parity, DataBits, FlowControl);
+    RtsHandshake = false;
+    Configure(BaudRate, Parity, DataBits, FlowControl, StopBits);
     // Opening raised both lines on most drivers; the terminal starts with both low.
     SetDTR(false);
     SetRTS(false);
@@ -140,28 +136,41 @@ void TSerial::Close(bool Forget) {
 }
 
 bool TSerial::Configure(const std::string& BaudRate, const std::string& Parity,
-                        const std::string& DataBits, const std::string& FlowControl) {
-    (void)FlowControl;  // accepted and not used: the port never runs flow control
+                        const std::string& DataBits, const std::string& FlowControl,
+                        const std::string& StopBits) {
     if (!CheckPort()) return false;
     platform::TCommConfig Config;
     if (!Handle->GetState(Config)) {
         if (ShowErrors) ShowErrorBox("Unable to set configuration on serial port.");
         return false;
     }
-    int64_t Baud = TextToInt(BaudRate);
-    if (Baud >= 110) Config.BaudRate = static_cast<uint32_t>(Baud);
-    int64_t Bits = TextToInt(DataBits);
-    if (Bits == 7 || Bits == 8) Config.ByteSize = static_cast<uint8_t>(Bits);
-    Config.Parity = UpperCase(Parity) == "EVEN" ? platform::EvenParity : platform::NoParity;
-    Config.StopBits = platform::OneStopBit;
+    // A rate or a number of data bits that means nothing keeps the port's own; the other
+    // settings fall back to 8N1 without flow control, as the line ran before they existed.
+    Config.BaudRate = serial::ParseBaudRate(BaudRate).value_or(Config.BaudRate);
+    Config.ByteSize = serial::ParseDataBits(DataBits).value_or(Config.ByteSize);
+    Config.Parity = serial::ParseParity(Parity).value_or(platform::NoParity);
+    Config.StopBits = serial::ParseStopBits(StopBits).value_or(platform::OneStopBit);
+    Config.FlowControl = serial::ParseFlowControl(FlowControl).value_or(platform::NoFlowControl);
     // DTR and RTS stay as they were driven: a board wired for auto-reset would reset on
     // every change of rate.
     Config.Dtr = DtrOn;
     Config.Rts = RtsOn;
-    // A rate the driver cannot run leaves the line as it was, which the user must be told.
+    // A setting the driver cannot run leaves the line as it was, which the user must be told.
     const bool Applied = Handle->SetState(Config);
-    if (!Applied && ShowErrors) ShowErrorBox("Unable to set configuration on serial port.");
+    if (Applied) {
+        const bool WasHandshake = RtsHandshake;
+        RtsHandshake = Config.FlowControl == platform::RtsCtsFlowControl;
+        // Out of the handshake RTS goes back to the level last asked for.
+        if (WasHandshake && !RtsHandshake) Handle->SetRTS(RtsOn);
+    } else if (ShowErrors)
+        ShowErrorBox("Unable to set configuration on serial port.");
     return Applied;
+}
+
+bool TSerial::SendBreak() {
+    if (!CheckPort() || !Handle->SetBreak(true)) return false;
+    platform::Sleep(BreakMs);
+    return Handle->SetBreak(false);
 }
 
 uint32_t TSerial::BaudRate() {
@@ -225,7 +234,8 @@ void TSerial::SetDTR(bool On) {
 
 void TSerial::SetRTS(bool On) {
     if (!CheckPort()) return;
-    Handle->SetRTS(On);
+    // While the handshake runs the driver owns RTS; the level asked returns when it ends.
+    if (!RtsHandshake) Handle->SetRTS(On);
     RtsOn = On;
 }
 

@@ -38,7 +38,7 @@ public:
 
     bool Open(const std::string& Name, const std::string& BaudRate, const std::string& Parity,
               const std::string& DataBits, const std::string& FlowControl, bool ShowErrors,
-              uint32_t WaitMs);
+              uint32_t WaitMs, const std::string& StopBits = "1");
     // Ends a busy wait in progress (the program is closing): Open returns false at once,
     // without opening the port or showing an error box.
     void CancelWait() { WaitCancelled = true; }
@@ -46,9 +46,13 @@ public:
     void Close(bool Forget);
     // False when the port is not open or its driver refused the settings (then shown when
     // errors are shown); the port keeps the configuration it had. DTR and RTS keep their
-    // levels throughout; Open starts both low.
+    // levels throughout; Open starts both low. While RTS/CTS flow control runs, the driver
+    // drives RTS and SetRTS only remembers the level for when it ends.
     bool Configure(const std::string& BaudRate, const std::string& Parity,
-                   const std::string& DataBits, const std::string& FlowControl);
+                   const std::string& DataBits, const std::string& FlowControl,
+                   const std::string& StopBits = "1");
+    // Holds the line in break for BreakMs; false when the port is closed or cannot.
+    bool SendBreak();
     // The rate the open port runs at now; 0 when it is closed or cannot tell.
     uint32_t BaudRate();
     // Raises std::runtime_error with the device's reason when the read itself failed.
@@ -83,6 +87,7 @@ public:
     static constexpr uint32_t TxBufferSize = 4097;
     static constexpr int WriteAttempts = 10;
     static constexpr int64_t OpenAttemptDelayMs = 50;
+    static constexpr int64_t BreakMs = 250;
 
 private:
     void ShowBusyCount(int64_t DeadlineMs);
@@ -97,6 +102,7 @@ private:
     // The levels the lines were last driven to, which a configuration keeps; window thread.
     bool DtrOn = false;
     bool RtsOn = false;
+    bool RtsHandshake = false;  // the driver runs RTS/CTS flow control
     std::atomic<uint32_t> FLastError{0};
     bool ShowErrors = false;
     TPortBusyView* BusyView = nullptr;

@@ -95,9 +95,10 @@ void TPortSession::OpenPort() {
                                           Settings[siWaitBusyPortDelay].IntValue, 0, 3600)) *
                                           1000
                                     : 0;
-        const bool Opened = Port.Open(View.ChosenPort(), View.ChosenBaudRate(),
-                                      Settings[siParity].StrValue, Settings[siDataBits].StrValue,
-                                      Settings[siFlowControl].StrValue, true, WaitMs);
+        const bool Opened =
+            Port.Open(View.ChosenPort(), View.ChosenBaudRate(), Settings[siParity].StrValue,
+                      Settings[siDataBits].StrValue, Settings[siFlowControl].StrValue, true, WaitMs,
+                      Settings[siStopBits].StrValue);
         if (CloseAfterWait) {
             // Closed during the wait: nothing was opened; the close runs once this has unwound.
             View.CloseLater();

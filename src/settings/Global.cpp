@@ -84,6 +84,7 @@ const TSettingsTable DefaultSettings = {
     Str("PlotXAxis", "Samples"),
     Str("PlotRange", ""),
     Str("PlotPos", "0000,0000,0000"),
+    Str("StopBits", "1"),
 };
 
 TSettingsTable Settings = DefaultSettings;

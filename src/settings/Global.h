@@ -18,7 +18,7 @@ struct TSettingRecord {
 };
 
 constexpr size_t MaxShortString = 255;
-constexpr int SettingsCount = 47;
+constexpr int SettingsCount = 48;
 
 // Fixed indexes of the settings table.
 enum TSettingIndex : int {
@@ -60,17 +60,18 @@ enum TSettingIndex : int {
     siWaitBusyPort,
     siWaitBusyPortDelay,
     siBlinkEnable,
-    siLogFolder,   // the folder of the last log or saved text
-    siLogFormat,   // "Text" or "Raw"
-    siHexDumpPos,  // placement of the hex dump window, as PortListPos
+    siLogFolder,        // the folder of the last log or saved text
+    siLogFormat,        // "Text" or "Raw"
+    siHexDumpPos,       // placement of the hex dump window, as PortListPos
     siEnterKeySends,    // "CR", "LF" or "CR LF"
     siIgnoreLfAfterCr,  // an LF directly after a CR starts no new line
     siPlotSamples,      // the plot window shows the last N lines of numbers, 50 to 100000
     siPlotXAxis,        // "Samples" or "Time"
     siPlotRange,        // a fixed y range "low,high"; empty scales to what is shown
     siPlotPos,          // placement of the plot window, as PortListPos
+    siStopBits,         // "1", "1.5" or "2"
 };
-static_assert(siPlotPos == SettingsCount - 1);
+static_assert(siStopBits == SettingsCount - 1);
 
 using TSettingsTable = std::array<TSettingRecord, SettingsCount>;
 

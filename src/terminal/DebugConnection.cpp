@@ -45,9 +45,9 @@ void TDebugForm::SerialConfigChange() {
     Transmitter->setFocus();
     if (SerialPort.IsOpen()) {
         // The lines keep the levels their boxes show while the rate changes.
-        const bool Applied =
-            SerialPort.Configure(Text(DBaudRate), Settings[siParity].StrValue,
-                                 Settings[siDataBits].StrValue, Settings[siFlowControl].StrValue);
+        const bool Applied = SerialPort.Configure(
+            Text(DBaudRate), Settings[siParity].StrValue, Settings[siDataBits].StrValue,
+            Settings[siFlowControl].StrValue, Settings[siStopBits].StrValue);
         if (!Applied) ShowBaudRateInEffect(Before);
     }
     Settings[siBaudRate].SetStrValue(Text(DBaudRate));

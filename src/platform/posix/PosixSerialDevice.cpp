@@ -194,10 +194,18 @@ bool PosixSerialDevice::GetState(TCommConfig& Config) {
             Config.ByteSize = 8;
             break;
     }
+    const bool Odd = Tio.c_cflag & PARODD;
     Config.Parity = !(Tio.c_cflag & PARENB)  ? NoParity
-                    : (Tio.c_cflag & PARODD) ? OddParity
+                    : (Tio.c_cflag & CMSPAR) ? (Odd ? MarkParity : SpaceParity)
+                    : Odd                    ? OddParity
                                              : EvenParity;
-    Config.StopBits = (Tio.c_cflag & CSTOPB) ? TwoStopBits : OneStopBit;
+    // With 5 data bits the UART sends 1.5 stop bits where CSTOPB asks for two.
+    Config.StopBits = !(Tio.c_cflag & CSTOPB) ? OneStopBit
+                      : Config.ByteSize == 5  ? One5StopBits
+                                              : TwoStopBits;
+    Config.FlowControl = (Tio.c_cflag & CRTSCTS)               ? RtsCtsFlowControl
+                         : (Tio.c_iflag & (IXON | IXOFF)) != 0 ? XonXoffFlowControl
+                                                               : NoFlowControl;
     return true;
 }
 
@@ -206,17 +214,25 @@ bool PosixSerialDevice::SetState(const TCommConfig& Config) {
     if (!Use) return false;
     termios2 Tio{};
     if (::ioctl(Fd, TCGETS2, &Tio) != 0) return false;
+    const termios2 Before = Tio;
     // A tty at rate 0 has its lines dropped, and leaving that rate makes the driver raise
     // DTR and RTS; every other change of termios leaves the lines alone.
     const bool LeavesRateZero = (Tio.c_cflag & CBAUD) == B0 && Config.BaudRate != 0;
-    // Raw 8-bit transfer: no line editing, no translation, no flow control, no parity check.
+    // Raw transfer: no line editing, no translation, no parity check; flow control as asked.
     Tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
                      IXANY | INPCK | IUCLC | IMAXBEL);
     Tio.c_oflag &= ~OPOST;
     Tio.c_lflag &= ~(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN);
     Tio.c_cc[VMIN] = 0;
     Tio.c_cc[VTIME] = 0;
-    Tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    // Nothing else of termios tells 1.5 stop bits from two: only 5 data bits can have them.
+    const bool StopBitsFit =
+        Config.ByteSize == 5 ? Config.StopBits != OneStopBit : Config.StopBits != One5StopBits;
+    if (Config.StopBits != OneStopBit && !StopBitsFit) return false;
+    if (Config.ByteSize < 5 || Config.ByteSize > 8 || Config.Parity > SpaceParity ||
+        Config.FlowControl > XonXoffFlowControl)
+        return false;
+    Tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
     Tio.c_cflag |= CLOCAL | CREAD;
     switch (Config.ByteSize) {
         case 5:
@@ -232,9 +248,25 @@ bool PosixSerialDevice::SetState(const TCommConfig& Config) {
             Tio.c_cflag |= CS8;
             break;
     }
-    if (Config.Parity == EvenParity) Tio.c_cflag |= PARENB;
-    if (Config.Parity == OddParity) Tio.c_cflag |= PARENB | PARODD;
-    if (Config.StopBits == TwoStopBits) Tio.c_cflag |= CSTOPB;
+    switch (Config.Parity) {
+        case OddParity:
+            Tio.c_cflag |= PARENB | PARODD;
+            break;
+        case EvenParity:
+            Tio.c_cflag |= PARENB;
+            break;
+        case MarkParity:
+            Tio.c_cflag |= PARENB | CMSPAR | PARODD;
+            break;
+        case SpaceParity:
+            Tio.c_cflag |= PARENB | CMSPAR;
+            break;
+        default:
+            break;
+    }
+    if (Config.StopBits != OneStopBit) Tio.c_cflag |= CSTOPB;
+    if (Config.FlowControl == RtsCtsFlowControl) Tio.c_cflag |= CRTSCTS;
+    if (Config.FlowControl == XonXoffFlowControl) Tio.c_iflag |= IXON | IXOFF;
     // Rate 0 would hang the line up; such a request keeps the current rate.
     if (Config.BaudRate != 0) {
         unsigned Code = BOTHER;
@@ -246,6 +278,15 @@ bool PosixSerialDevice::SetState(const TCommConfig& Config) {
         Tio.c_ospeed = Config.BaudRate;
     }
     if (::ioctl(Fd, TCSETS2, &Tio) != 0) return false;
+    // A driver that cannot run a framing or flow setting drops its flag and still succeeds:
+    // such a setting is refused, and the line goes back to what it had.
+    constexpr tcflag_t Framing = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;
+    termios2 After{};
+    if (::ioctl(Fd, TCGETS2, &After) != 0 || (After.c_cflag & Framing) != (Tio.c_cflag & Framing) ||
+        (After.c_iflag & (IXON | IXOFF)) != (Tio.c_iflag & (IXON | IXOFF))) {
+        ::ioctl(Fd, TCSETS2, &Before);
+        return false;
+    }
     if (LeavesRateZero) {
         SetLine(TIOCM_DTR, Config.Dtr);
         SetLine(TIOCM_RTS, Config.Rts);
@@ -311,6 +352,11 @@ void PosixSerialDevice::SetLine(int Bit, bool On) {
     TGateUse Use(Gate);
     if (!Use || !HasModemLines) return;
     ::ioctl(Fd, On ? TIOCMBIS : TIOCMBIC, &Bit);
+}
+
+bool PosixSerialDevice::SetBreak(bool On) {
+    TGateUse Use(Gate);
+    return Use && ::ioctl(Fd, On ? TIOCSBRK : TIOCCBRK) == 0;
 }
 
 void PosixSerialDevice::SetDTR(bool On) {

@@ -31,6 +31,7 @@ public:
     std::string ReadFault() override { return Fault; }
     uint32_t Write(const uint8_t* Data, uint32_t Count) override;
     bool QueueStatus(uint32_t& InQueue, uint32_t& OutQueue, uint32_t& Errors) override;
+    bool SetBreak(bool On) override;
     void SetDTR(bool On) override;
     void SetRTS(bool On) override;
     uint32_t ModemStatus() override;

@@ -47,6 +47,9 @@ public:
         Config.ByteSize = Dcb.ByteSize;
         Config.Parity = Dcb.Parity;
         Config.StopBits = Dcb.StopBits;
+        Config.FlowControl = Dcb.fOutxCtsFlow          ? RtsCtsFlowControl
+                             : (Dcb.fOutX || Dcb.fInX) ? XonXoffFlowControl
+                                                       : NoFlowControl;
         return true;
     }
 
@@ -59,8 +62,8 @@ public:
         Dcb.ByteSize = Config.ByteSize;
         Dcb.Parity = Config.Parity;
         Dcb.StopBits = Config.StopBits;
-        // The flag word cleared: no flow control of any kind, no parity checking, DTR and RTS
-        // under program control. fBinary alone stays set: the comm functions support binary
+        // The flag word cleared but for the flow control asked: no parity checking, DTR and
+        // RTS under program control. fBinary alone stays set: the comm functions support binary
         // mode only and require it, and every byte passes through unchanged either way.
         // SetCommState drives DTR and RTS to what fDtrControl and fRtsControl say: they name
         // the lines' present levels, so that a change of rate does not pulse them.
@@ -77,6 +80,14 @@ public:
         Dcb.fNull = 0;
         Dcb.fRtsControl = Config.Rts ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE;
         Dcb.fAbortOnError = 0;
+        if (Config.FlowControl == RtsCtsFlowControl) {
+            // The driver owns RTS while it runs the handshake.
+            Dcb.fOutxCtsFlow = 1;
+            Dcb.fRtsControl = RTS_CONTROL_HANDSHAKE;
+        } else if (Config.FlowControl == XonXoffFlowControl) {
+            Dcb.fOutX = 1;
+            Dcb.fInX = 1;
+        }
         return ::SetCommState(Handle, &Dcb) != 0;
     }
 
@@ -121,6 +132,10 @@ public:
         return true;
     }
 
+    bool SetBreak(bool On) override {
+        TGateUse Use(Gate);
+        return Use && (On ? ::SetCommBreak(Handle) : ::ClearCommBreak(Handle)) != 0;
+    }
     void SetDTR(bool On) override { Escape(On ? SETDTR : CLRDTR); }
     void SetRTS(bool On) override { Escape(On ? SETRTS : CLRRTS); }
 
@@ -163,7 +178,10 @@ private:
 static_assert(EV_RXCHAR == 0x0001 && EV_TXEMPTY == 0x0004 && EV_CTS == 0x0008 && EV_DSR == 0x0010 &&
               MS_CTS_ON == 0x0010 && MS_DSR_ON == 0x0020);
 static_assert(ERROR_FILE_NOT_FOUND == ErrorPortMissing && ERROR_ACCESS_DENIED == ErrorPortBusy);
-static_assert(NOPARITY == NoParity && EVENPARITY == EvenParity && ONESTOPBIT == OneStopBit);
+static_assert(NOPARITY == NoParity && ODDPARITY == OddParity && EVENPARITY == EvenParity &&
+              MARKPARITY == MarkParity && SPACEPARITY == SpaceParity);
+static_assert(ONESTOPBIT == OneStopBit && ONE5STOPBITS == One5StopBits &&
+              TWOSTOPBITS == TwoStopBits);
 
 }  // namespace
 

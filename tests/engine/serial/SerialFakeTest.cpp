@@ -1,6 +1,8 @@
 // TSerial's own rules, over a recorded device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -45,11 +47,15 @@ TEST_F(SerialFake, ConfigureFollowsTheTextsOrKeepsThePortsValues) {
     const TConfigCase Cases[] = {
         {"300", "8", "none", 300, 8, platform::NoParity},
         {"0", "7", "even", 4800, 7, platform::EvenParity},
-        {"", "5", "Even", 4800, 6, platform::EvenParity},
+        {"", "5", "Even", 4800, 5, platform::EvenParity},
         {"auto", "9", "EVEN", 4800, 6, platform::EvenParity},
-        {"109", "", "Odd", 4800, 6, platform::NoParity},
+        {"49", "4", "Odd", 4800, 6, platform::OddParity},
+        {"50", "", "", 50, 6, platform::NoParity},
         {"110", "8", "", 110, 8, platform::NoParity},
-        {"921600", "7", "Mark", 921600, 7, platform::NoParity},
+        {"921600", "7", "Mark", 921600, 7, platform::MarkParity},
+        {"74880", "6", "space", 74880, 6, platform::SpaceParity},
+        {"4000000", "8", "parity", 4000000, 8, platform::NoParity},
+        {"4000001", "8", "even", 4800, 8, platform::EvenParity},
         {"baud 2000000", "8 bits", "even", 2000000, 8, platform::EvenParity},
     };
     ASSERT_TRUE(OpenCom3());
@@ -64,8 +70,101 @@ TEST_F(SerialFake, ConfigureFollowsTheTextsOrKeepsThePortsValues) {
         EXPECT_EQ(Set.ByteSize, Case.WantBits);
         EXPECT_EQ(Set.Parity, Case.WantParity);
         EXPECT_EQ(Set.StopBits, platform::OneStopBit);
+        EXPECT_EQ(Set.FlowControl, platform::NoFlowControl);
     }
     EXPECT_TRUE(Boxes.Entries.empty());
+}
+
+struct TLineCase {
+    const char* Parity;
+    const char* DataBits;
+    const char* StopBits;
+    const char* FlowControl;
+    platform::TCommConfig Want;  // the rate aside
+};
+
+// Each framing and flow setting reaches the device, on open and on a change while open.
+TEST_F(SerialFake, FramingAndFlowReachTheDeviceOnOpenAndWhileOpen) {
+    using namespace platform;
+    const TLineCase Cases[] = {
+        {"None", "8", "1", "Off", {0, 8, NoParity, OneStopBit, NoFlowControl}},
+        {"Even", "8", "1", "None", {0, 8, EvenParity, OneStopBit, NoFlowControl}},
+        {"Odd", "7", "2", "RTS/CTS", {0, 7, OddParity, TwoStopBits, RtsCtsFlowControl}},
+        {"Mark", "6", "1", "XON/XOFF", {0, 6, MarkParity, OneStopBit, XonXoffFlowControl}},
+        {"Space", "5", "1.5", "rtscts", {0, 5, SpaceParity, One5StopBits, RtsCtsFlowControl}},
+        {"None", "8", "2", "xon-xoff", {0, 8, NoParity, TwoStopBits, XonXoffFlowControl}},
+        {"None", "8", "3", "hardware", {0, 8, NoParity, OneStopBit, NoFlowControl}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(std::string(Case.DataBits) + Case.Parity + Case.StopBits + " " +
+                     Case.FlowControl);
+        for (const bool WhileOpen : {false, true}) {
+            Port->Close(true);
+            Device->State = {4800, 6, EvenParity, TwoStopBits, XonXoffFlowControl};
+            if (WhileOpen) {
+                ASSERT_TRUE(Port->Open("COM3", "9600", "None", "8", "Off", true, 0, "1"));
+                EXPECT_TRUE(Port->Configure("9600", Case.Parity, Case.DataBits, Case.FlowControl,
+                                            Case.StopBits));
+            } else {
+                ASSERT_TRUE(Port->Open("COM3", "9600", Case.Parity, Case.DataBits, Case.FlowControl,
+                                       true, 0, Case.StopBits));
+            }
+            const auto& Set = Device->SetStates.back();
+            EXPECT_EQ(Set.BaudRate, 9600u);
+            EXPECT_EQ(Set.ByteSize, Case.Want.ByteSize);
+            EXPECT_EQ(Set.Parity, Case.Want.Parity);
+            EXPECT_EQ(Set.StopBits, Case.Want.StopBits);
+            EXPECT_EQ(Set.FlowControl, Case.Want.FlowControl);
+        }
+    }
+    EXPECT_TRUE(Boxes.Entries.empty());
+}
+
+TEST_F(SerialFake, AFramingTheDriverRefusesIsReportedAndTheOldOneStays) {
+    ASSERT_TRUE(Port->Open("COM3", "9600", "None", "8", "Off", true, 0, "1"));
+    Device->SetStateFails = true;
+    EXPECT_FALSE(Port->Configure("9600", "Mark", "7", "RTS/CTS", "2"));
+    EXPECT_EQ(Boxes.Boxes(),
+              (std::vector<std::string>{"Unable to set configuration on serial port."}));
+    EXPECT_EQ(Device->State.ByteSize, 8);
+    EXPECT_EQ(Device->State.Parity, platform::NoParity);
+    EXPECT_EQ(Device->State.StopBits, platform::OneStopBit);
+    EXPECT_EQ(Device->State.FlowControl, platform::NoFlowControl);
+    // The handshake was refused, so RTS is still the program's to drive.
+    Device->Calls.clear();
+    Port->SetRTS(true);
+    EXPECT_EQ(Device->Calls, (std::vector<std::string>{"RTS on"}));
+}
+
+TEST_F(SerialFake, WhileRtsCtsRunsTheDriverOwnsRtsAndGetsTheLevelBackAfter) {
+    ASSERT_TRUE(Port->Open("COM3", "9600", "None", "8", "RTS/CTS", true, 0, "1"));
+    // Open drives RTS low only where the program owns it.
+    EXPECT_EQ(std::count(Device->Calls.begin(), Device->Calls.end(), "RTS off"), 0);
+    Device->Calls.clear();
+    Port->SetRTS(true);
+    EXPECT_TRUE(Device->Calls.empty());
+    EXPECT_TRUE(Port->Configure("9600", "None", "8", "Off", "1"));
+    EXPECT_EQ(Device->Calls, (std::vector<std::string>{"SetState", "RTS on"}));
+    EXPECT_TRUE(Device->SetStates.back().Rts);
+}
+
+TEST_F(SerialFake, BreakHoldsTheLineForAQuarterSecond) {
+    ASSERT_TRUE(OpenCom3());
+    Device->Calls.clear();
+    EXPECT_TRUE(Port->SendBreak());
+    ASSERT_EQ(Device->Calls, (std::vector<std::string>{"Break on", "Break off"}));
+    ASSERT_EQ(Device->BreakTimes.size(), 2u);
+    EXPECT_GE(Device->BreakTimes[1] - Device->BreakTimes[0], std::chrono::milliseconds(250));
+}
+
+TEST_F(SerialFake, ABreakTheDeviceCannotHoldIsNotReleasedAndFails) {
+    EXPECT_FALSE(Port->SendBreak());  // closed
+    EXPECT_TRUE(Device->Calls.empty());
+    ASSERT_TRUE(OpenCom3());
+    Device->Calls.clear();
+    Device->BreakFails = true;
+    EXPECT_FALSE(Port->SendBreak());
+    EXPECT_EQ(Device->Calls, (std::vector<std::string>{"Break on"}));
 }
 
 TEST_F(SerialFake, BothLinesEndLowAfterTheOpen) {

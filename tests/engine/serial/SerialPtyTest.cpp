@@ -9,6 +9,7 @@
 
 #include "PtyPair.h"
 #include "SerialTestSupport.h"
+#include "TtySpeed.h"
 #include "platform/PortPaths.h"
 #include "platform/posix/PosixSerialDevice.h"
 #include "serial/Serial.h"
@@ -107,10 +108,68 @@ TEST_F(SerialPty, EveryRateFrom110UpIsSet) {
         ASSERT_TRUE(Device->GetState(Config));
         EXPECT_EQ(Config.BaudRate, Rate.Rate);
     }
-    Port.Configure("0", "none", "8", "none");  // below 110: the rate stays
+    Port.Configure("0", "none", "8", "none");  // below 50: the rate stays
     platform::TCommConfig Config;
     ASSERT_TRUE(Device->GetState(Config));
     EXPECT_EQ(Config.BaudRate, 1843200u);
+}
+
+// What a pty keeps of the line setting reads back from its termios: stop bits, RTS/CTS and
+// XON/XOFF, and rates without a constant exactly.
+TEST_F(SerialPty, StopBitsFlowControlAndOddRatesReadBackFromTheTty) {
+    ASSERT_TRUE(OpenPty());
+    struct TLine {
+        const char* Baud;
+        const char* StopBits;
+        const char* Flow;
+        tcflag_t CFlags;  // of CSTOPB and CRTSCTS
+        tcflag_t IFlags;  // of IXON and IXOFF
+    };
+    const TLine Lines[] = {
+        {"74880", "2", "none", CSTOPB, 0},
+        {"250000", "1", "RTS/CTS", CRTSCTS, 0},
+        {"115200", "1", "XON/XOFF", 0, IXON | IXOFF},
+        {"9600", "2", "RTS/CTS", CSTOPB | CRTSCTS, 0},
+        {"9600", "1", "Off", 0, 0},
+    };
+    for (const auto& Line : Lines) {
+        SCOPED_TRACE(std::string(Line.Baud) + " " + Line.StopBits + " " + Line.Flow);
+        EXPECT_TRUE(Port.Configure(Line.Baud, "None", "8", Line.Flow, Line.StopBits));
+        termios Tio = SlaveSettings();
+        EXPECT_EQ(Tio.c_cflag & (CSTOPB | CRTSCTS), Line.CFlags);
+        EXPECT_EQ(Tio.c_iflag & (IXON | IXOFF), Line.IFlags);
+        EXPECT_EQ(Tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+        EXPECT_EQ(TtyOutputSpeed(Pty.Slave), static_cast<uint32_t>(std::stoul(Line.Baud)));
+    }
+    EXPECT_TRUE(Boxes.Entries.empty());
+}
+
+// A pty forces 8 data bits without parity: the device sees the driver drop what it asked,
+// refuses, and the line keeps the setting it had.
+TEST_F(SerialPty, AFramingThePtyDropsIsRefusedAndTheOldOneStays) {
+    ASSERT_TRUE(OpenPty());
+    ASSERT_TRUE(Port.Configure("9600", "None", "8", "XON/XOFF", "2"));
+    const char* const Refused[][2] = {{"Even", "8"},  {"Odd", "7"},  {"Mark", "8"},
+                                      {"Space", "8"}, {"None", "7"}, {"None", "5"}};
+    for (const auto& Framing : Refused) {
+        SCOPED_TRACE(std::string(Framing[1]) + Framing[0]);
+        Boxes.Entries.clear();
+        EXPECT_FALSE(Port.Configure("19200", Framing[0], Framing[1], "Off", "1"));
+        EXPECT_EQ(Boxes.Boxes(),
+                  (std::vector<std::string>{"Unable to set configuration on serial port."}));
+        termios Tio = SlaveSettings();
+        EXPECT_EQ(::cfgetospeed(&Tio), static_cast<speed_t>(B9600));
+        EXPECT_EQ(Tio.c_cflag & (CSIZE | PARENB | CSTOPB), static_cast<tcflag_t>(CS8 | CSTOPB));
+        EXPECT_EQ(Tio.c_iflag & (IXON | IXOFF), static_cast<tcflag_t>(IXON | IXOFF));
+    }
+}
+
+// A pty takes the break ioctls without a line to hold; the bytes flow on after it.
+TEST_F(SerialPty, ABreakIsTakenAndTheLineCarriesOn) {
+    ASSERT_TRUE(OpenPty());
+    EXPECT_TRUE(Port.SendBreak());
+    EXPECT_TRUE(Port.Write("after"));
+    EXPECT_EQ(Pty.Receive(5), "after");
 }
 
 TEST_F(SerialPty, ReadReturnsAtOnceWhenNothingWaits) {

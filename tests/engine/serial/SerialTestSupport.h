@@ -2,6 +2,7 @@
 // Fakes shared by the serial tests: a recorded SerialDevice, a busy window, and an answerer
 // that records every message box and beep.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -105,6 +106,13 @@ public:
         return EventsToReport & Mask;
     }
     void Purge() override { Calls.push_back("Purge"); }
+    bool BreakFails = false;                                        // the device has no break
+    std::vector<std::chrono::steady_clock::time_point> BreakTimes;  // one for each SetBreak
+    bool SetBreak(bool On) override {
+        Calls.push_back(On ? "Break on" : "Break off");
+        BreakTimes.push_back(std::chrono::steady_clock::now());
+        return !BreakFails;
+    }
 };
 
 // The busy window as TSerial.Open drives it.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <string>
@@ -200,6 +201,43 @@ TEST_F(WinSerial, ConfigureSetsTheRateOrKeepsIt) {
         platform::TCommConfig Config;
         ASSERT_TRUE(Device->GetState(Config));
         EXPECT_EQ(Config.BaudRate, Rate);
+    }
+    EXPECT_TRUE(Boxes.Entries.empty());
+    Board->Send("still carried");
+    EXPECT_EQ(ReadFromPort(13), "still carried");
+}
+
+// What reaches SetCommState, as the driver's GetCommState gives it back. Under wine the port
+// is a pty, which keeps stop bits, RTS/CTS and XON/XOFF but forces 8 data bits without parity
+// (after 7O2 wine reads back a parity value that names none: the pty kept PARODD alone).
+TEST_F(WinSerial, StopBitsAndFlowReachTheControlBlock) {
+    ASSERT_TRUE(OpenPort("9600"));
+    struct TLine {
+        const char* Parity;
+        const char* DataBits;
+        const char* StopBits;
+        const char* Flow;
+        uint8_t WantStopBits;
+        uint8_t WantFlow;
+    };
+    const TLine Lines[] = {
+        {"Even", "8", "1", "none", ONESTOPBIT, platform::NoFlowControl},
+        {"Odd", "7", "2", "none", TWOSTOPBITS, platform::NoFlowControl},
+        {"None", "8", "1", "RTS/CTS", ONESTOPBIT, platform::RtsCtsFlowControl},
+        {"None", "8", "2", "XON/XOFF", TWOSTOPBITS, platform::XonXoffFlowControl},
+        {"None", "8", "1", "Off", ONESTOPBIT, platform::NoFlowControl},
+    };
+    for (const auto& Line : Lines) {
+        SCOPED_TRACE(std::string(Line.DataBits) + Line.Parity + Line.StopBits + " " + Line.Flow);
+        EXPECT_TRUE(Port.Configure("9600", Line.Parity, Line.DataBits, Line.Flow, Line.StopBits));
+        platform::TCommConfig Config;
+        ASSERT_TRUE(Device->GetState(Config));
+        std::printf("asked %s%s%s %s: ByteSize %u Parity %u StopBits %u Flow %u\n", Line.DataBits,
+                    Line.Parity, Line.StopBits, Line.Flow, Config.ByteSize, Config.Parity,
+                    Config.StopBits, Config.FlowControl);
+        EXPECT_EQ(Config.BaudRate, 9600u);
+        EXPECT_EQ(Config.StopBits, Line.WantStopBits);
+        EXPECT_EQ(Config.FlowControl, Line.WantFlow);
     }
     EXPECT_TRUE(Boxes.Entries.empty());
     Board->Send("still carried");

@@ -80,6 +80,7 @@ TEST(SettingsTable, IndexesAndNamesFindTheirEntries) {
     EXPECT_EQ(DefaultSettings[siHexDumpPos].Name, "HexDumpPos");
     EXPECT_EQ(DefaultSettings[siPlotSamples].Name, "PlotSamples");
     EXPECT_EQ(DefaultSettings[siPlotPos].Name, "PlotPos");
+    EXPECT_EQ(DefaultSettings[siStopBits].Name, "StopBits");
     for (int N = 0; N < 16; ++N) EXPECT_EQ(DefaultSettings[siCtrlClearScreen + N].Kind, skBoolean);
     EXPECT_EQ(FindSetting(DefaultSettings, "BaudRate"), siBaudRate);
     EXPECT_EQ(FindSetting(DefaultSettings, "baudrate"), -1);

@@ -52,6 +52,7 @@ TEST_F(SettingsStoreTest, AChangedEntryWritesTheWholeTableAndRoundTrips) {
     Settings[siPlotXAxis].SetStrValue("Time");
     Settings[siPlotRange].SetStrValue("-1.5,1023");
     Settings[siPlotPos].SetStrValue("01300,00040,00001");
+    Settings[siStopBits].SetStrValue("1.5");
     SettingsChanged = true;
     auto W = Store();
     WriteSettings(W);
@@ -89,6 +90,7 @@ TEST_F(SettingsStoreTest, AStoreFromBeforeTheLogSettingsGivesTheirDefaults) {
     EXPECT_EQ(Settings[siPlotXAxis].StrValue, "Samples");
     EXPECT_EQ(Settings[siPlotRange].StrValue, "");
     EXPECT_EQ(Settings[siPlotPos].StrValue, "0000,0000,0000");
+    EXPECT_EQ(Settings[siStopBits].StrValue, "1");
 }
 
 TEST_F(SettingsStoreTest, ABooleanStoredAsTwoReadsTrueAndIsWrittenBackAsOne) {
