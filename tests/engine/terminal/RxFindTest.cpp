@@ -28,21 +28,26 @@ struct TFindFixture : TScreenFixture {
 
 struct TFindCase {
     const char* Name;
-    TRxFindQuery Query;
+    // Plain fields, not a query: GCC 12's Release build takes a string inside a static table
+    // of aggregates for uninitialised.
+    const char* Text;
+    bool MatchCase;
+    bool Regex;
     std::vector<std::string> Found;
+    TRxFindQuery Query() const { return {Text, MatchCase, Regex}; }
 };
 
 const TFindCase FindCases[] = {
-    {"PlainIgnoresCase", {"error", false, false}, {"0:0-0:5", "1:4-1:9", "2:0-2:5"}},
-    {"PlainMatchCase", {"error", true, false}, {"1:4-1:9"}},
-    {"PlainTwiceInARow", {"at", true, false}, {"0:6-0:8", "1:10-1:12", "2:8-2:10"}},
-    {"RegexIgnoresCase", {"err?or [0-9]", false, true}, {"2:0-2:7"}},
-    {"RegexMatchCase", {"[a-z]+ at", true, true}, {"0:1-0:8", "1:4-1:12"}},
-    {"RegexDigits", {"[0-9]+", false, true}, {"0:9-0:11", "1:13-1:14", "2:6-2:7", "2:11-2:12"}},
-    {"NoneFound", {"warning", false, false}, {}},
-    {"RegexNoneFound", {"x{3}", false, true}, {}},
-    {"EmptyFindsNothing", {"", false, false}, {}},
-    {"TrailingBlanksAreNotText", {"7 ", false, false}, {}},
+    {"PlainIgnoresCase", "error", false, false, {"0:0-0:5", "1:4-1:9", "2:0-2:5"}},
+    {"PlainMatchCase", "error", true, false, {"1:4-1:9"}},
+    {"PlainTwiceInARow", "at", true, false, {"0:6-0:8", "1:10-1:12", "2:8-2:10"}},
+    {"RegexIgnoresCase", "err?or [0-9]", false, true, {"2:0-2:7"}},
+    {"RegexMatchCase", "[a-z]+ at", true, true, {"0:1-0:8", "1:4-1:12"}},
+    {"RegexDigits", "[0-9]+", false, true, {"0:9-0:11", "1:13-1:14", "2:6-2:7", "2:11-2:12"}},
+    {"NoneFound", "warning", false, false, {}},
+    {"RegexNoneFound", "x{3}", false, true, {}},
+    {"EmptyFindsNothing", "", false, false, {}},
+    {"TrailingBlanksAreNotText", "7 ", false, false, {}},
 };
 
 class FindCase : public testing::TestWithParam<TFindCase> {};
@@ -50,7 +55,7 @@ class FindCase : public testing::TestWithParam<TFindCase> {};
 TEST_P(FindCase, FindsWhatTheRowsShow) {
     TFindFixture F;
     Feed(F.Screen, "Error at 12\rTwo error at 3\rERROR 5 at 7\r");
-    EXPECT_EQ(F.Search(GetParam().Query), "");
+    EXPECT_EQ(F.Search(GetParam().Query()), "");
     EXPECT_EQ(F.All(), GetParam().Found);
 }
 
