@@ -5,20 +5,11 @@
 #include <random>
 #include <string>
 
+#include "NullRxView.h"
 #include "receive/RxFind.h"
 #include "settings/Global.h"
 
 namespace {
-
-class TNullView : public TRxView {
-public:
-    int VisibleRows() const override { return 40; }
-    int VisibleCols() const override { return 100; }
-    void SetVScroll(int, int, int) override {}
-    void SetHScroll(int, int, int) override {}
-    void DrawRxLines() override {}
-    void Bell() override {}
-};
 
 // A store of RxMaxLines lines of 80 random characters, one in 50 with "Error 42" in it.
 struct TFullStore {

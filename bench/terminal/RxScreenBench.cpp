@@ -6,20 +6,11 @@
 #include <random>
 #include <vector>
 
+#include "NullRxView.h"
 #include "receive/RxScreen.h"
 #include "settings/Global.h"
 
 namespace {
-
-class TNullView : public TRxView {
-public:
-    int VisibleRows() const override { return 40; }
-    int VisibleCols() const override { return 100; }
-    void SetVScroll(int, int, int) override {}
-    void SetHScroll(int, int, int) override {}
-    void DrawRxLines() override {}
-    void Bell() override {}
-};
 
 constexpr size_t StreamSize = 4 << 20;
 
